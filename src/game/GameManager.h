@@ -1,0 +1,150 @@
+// The controller of the game scene: the board, its pieces and lists, the mode and play
+// flags, and the frame dispatcher that reveals pieces, runs the countdown, starts gravity
+// and steps the shuffle. It sits on the board object "GameManager", which parents every
+// hex piece. The rules live in one source file per area:
+//   GameManager.cpp  scene start, mode table, frame dispatcher, reveal
+//   Board.cpp        building the board, cell positions and names, GetBound, GetBlockPos
+//   Groups.cpp       group search, selection, the pop
+//   Gravity.cpp      gravity scans, single moves, the settled test
+//   GameOver.cpp     the move test and the end of a game
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Grid.h"
+#include "platform/Services.h"
+
+namespace hb {
+
+class MouseManager;
+
+using Piece = Ref<GameObject>;
+using PieceList = std::vector<Piece>;
+
+class GameManager : public Component {
+public:
+    // The controller of the loaded game scene; set when the scene starts.
+    static Ref<GameManager> instance;
+
+    // --- fields, in declaration order ---------------------------------------------
+    std::vector<PrefabPtr> hexPieces;  // one template per colour; index = colour number
+    Grid<Piece> cloneArray;            // the board: [x, y]
+    PrefabPtr tile;                    // background tile template
+    Grid<Ref<GameObject>> tiles;       // the tile of each cell
+    Ref<GameObject> canvas;            // its rectangle's height sets `scale`
+    int xSize = 8;  // grid width at build time; afterwards scratch: width of the row last walked
+    int ySize = 10;                      // number of rows
+    float xRowOne = -0.483f;             // x of cell (0, 0) before scaling
+    float yRowOne = 1.11f;               // y of cell (0, 0) before scaling
+    float xGridSpacingOffset = 1.0f;     // distance between cells of a row
+    float yGridSpacingOffset = 0.86f;    // distance between rows
+    Vector3 gridOrigin{};                // cell (0, 0) while placing pieces and tiles
+    float scale = 0;                     // board scale factor
+    PieceList adjacents;                 // the current group, in search order
+    PieceList board;                     // hidden pieces waiting for the reveal
+    PieceList hasNeighbors;              // the move test's result
+    PieceList destroy;                   // scratch: every piece under the board object
+    PieceList boardOn;                   // held pieces, released after the reveal
+    PieceList shuffle;                   // pieces of the running shuffle
+    PieceList shuffleRemove;             // shuffle pieces still to hide
+    std::vector<Vector3> shufflePos;     // local positions of the shuffle pieces
+    std::vector<Cell> shuffleCoor;       // cells of the shuffle pieces
+    PieceList reactivate;                // shuffled pieces waiting to show again
+    bool isShifting = false;     // a reveal or shuffle is running: no taps, no gravity scan
+    bool isMoving = false;       // pieces moving or play suspended: no taps
+    bool gameOver = false;       // play has ended (or is frozen by an ad offer)
+    bool hexAvail = false;       // gravity requested
+    bool canUpdateMoves = true;  // a pop counts as a challenge move
+    bool gameOverAD = false;     // an ad offer is pending for this dead end
+    bool checkSide = false;      // gravity scan progress marker
+    bool checkDown = false;      // gravity scan progress marker: downward pass finished
+    bool quickdetect = false;    // run the settled test when the next scan ends settled
+    bool chillMode = false;
+    bool chalMode = false;
+    bool timedMode = false;
+    bool additMode = false;
+    bool progMode = false;
+    bool isCountingDown = false;  // timed mode: the countdown is running
+    bool firstCountDown = true;   // timed mode: the countdown has never been started
+    bool additCheck = false;      // additive mode: a row follows the next settled scan
+    bool proglvlchanged = true;   // progressive mode: a level change is under way
+    bool findpwrup = false;       // the current group's power-up has been handled
+    bool canShuffle = false;      // the shuffle may begin hiding pieces
+    int blocksDestroyed = 0;      // pieces popped by the last pop
+    int level = 0;                // colours in play
+    float levelNum = 0;           // the stored LevelSelected, as a float
+    int leftOverCount = 0;        // pieces the clear-hexes reward removes
+    float targetTime = 30;        // timed mode's starting time, seconds
+    float timerCount = 0;         // timed mode's remaining time, seconds
+    int progLV = 0;               // progressive level counter
+    int progMIN = 0;              // progressive score goal
+    Ref<GameObject> box;          // screen point (pixels) where the board's centre shows
+    Ref<Camera> cam;              // the game camera
+    AudioClipPtr selectButtonSFX;
+    AudioClipPtr selectSFX;
+    AudioClipPtr popSFX;
+    Ref<AudioSource> audioSource1;  // pop and button clicks
+    Ref<AudioSource> audioSource2;  // selection
+    Vector3 savedFirstPos{};        // progressive mode: local position of cell (0, 0)'s piece
+    Vector3 savedScale{};           // progressive mode: its local scale
+
+    // --- engine hooks ---------------------------------------------------------------
+    void Start() override;   // scene start
+    void Update() override;  // frame dispatcher
+    void OnDestroy() override;
+
+    // --- controller and frame loop ----------------------------------------------------
+    void DetectLevel();
+    void SlowInst();
+    Routine StartCountDownDelay();
+    Routine HexRowDelay();
+
+    // --- board --------------------------------------------------------------------------
+    void InstantiateBoard();
+    Bounds GetBound(GameObject* hexObj);
+    Piece GetBlockPos(const Piece& clickedBlock);
+    // Shared geometry and naming.
+    static int RowWidth(int y) { return (y % 2 == 0) ? 8 : 7; }
+    Vector3 CellPosition(int x, int y) const;  // unscaled, board coordinates
+    static std::string PieceName(int x, int y);
+    static std::string TileName(int x, int y);
+
+    // --- groups ---------------------------------------------------------------------------
+    void findNeighbor(const Piece& clickedBlock);
+    void SelConnected();
+    void PlaySound();
+    void DeselConnected();
+    void DestroyConnected();
+    void ClearList();
+    void ScoreUpdate();
+
+    // --- gravity ----------------------------------------------------------------------------
+    Routine FindEmptyHex();
+    Routine ShiftHexDown(int x, int yStart, float shiftDelay);
+    void NotMovingGODetect();
+
+    // --- game over -----------------------------------------------------------------------------
+    Routine DelayDetectGO();
+    void DetectGameOver();
+    void GameOver();
+    void GameOverAD();
+    PieceList& GetValidHexToDestroy();
+
+    // --- helpers shared by the rule files ------------------------------------------------------
+    // The piece count: children of the board object, hidden ones and ones destroyed in
+    // this frame included.
+    int PieceCount() const;
+    static MouseManager* MM(const Piece& p);
+    // A cell is empty when it holds no piece (a piece destroyed in an earlier frame reads
+    // as none). Free also counts a piece popped in this frame.
+    bool IsEmpty(int x, int y) const;
+    bool IsFree(int x, int y) const;
+
+private:
+    // Whether a piece popped in this frame still sits somewhere on the grid.
+    bool AnyPoppedPieceOnGrid() const;
+    bool gameEnded_ = false;  // GameOver has run for this game
+};
+
+}  // namespace hb

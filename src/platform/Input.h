@@ -1,0 +1,46 @@
+// The engine's view of the pointer and the touches of one frame.
+#pragma once
+
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Math.h"
+
+namespace hb {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    long fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class InputState {
+public:
+    // Derives this frame's presses and touch phases from the raw state. On a device
+    // without a touch screen, a mouse press-drag-release is also reported as one touch.
+    void Sample(const RawInput& raw);
+
+    // The primary pointer (left mouse button, or the first finger) went down this frame.
+    // An interface control that takes the press consumes it: the world does not see it.
+    bool pointerDown() const { return pointerDown_ && !consumed_; }
+    bool pointerDownRaw() const { return pointerDown_; }
+    bool pointerUp() const { return pointerUp_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    Vector2 pointerPosition() const { return pointerPos_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    void ConsumePointer() { consumed_ = true; }
+
+private:
+    bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, consumed_ = false;
+    Vector2 pointerPos_;
+    std::vector<Touch> touches_;
+    // Previous raw state.
+    bool prevMouseHeld_ = false;
+    Vector2 prevMouse_;
+    std::vector<RawTouch> prevTouches_;
+};
+
+}  // namespace hb

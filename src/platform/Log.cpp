@@ -1,0 +1,12 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace hb {
+
+void Log::Write(const std::string& line) {
+    lines_.push_back(line);
+    if (echoToStderr) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace hb

@@ -1,0 +1,193 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace hb {
+
+Scene::Scene(Engine* engine, std::string name, int buildIndex)
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+    for (Component* c : components_) engine_->scheduler().CancelOwnedBy(c);
+    objects_.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(this, name));
+    GameObject* o = objects_.back().get();
+    if (parent) o->transform().SetParent(&parent->transform(), false);
+    Touch();
+    return o;
+}
+
+GameObject* Scene::Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles) {
+    BuildScope build(*this);
+    GameObject* root = CreateObject(prefab.name + "(Clone)");
+    root->tag = prefab.tag;
+    root->transform().SetLocalPosition(position);
+    root->transform().SetLocalEulerAngles(eulerAngles);
+    root->transform().SetLocalScale(prefab.scale);
+    if (prefab.build) prefab.build(*root);
+    root->SetActive(prefab.active);
+    return root;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : objects_) {
+        if (o->name == name && !o->destroyRequested_ && o->activeInHierarchy()) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindIncludingInactive(const std::string& name) const {
+    for (const auto& o : objects_) {
+        if (o->name == name) return o.get();
+    }
+    return nullptr;
+}
+
+void Scene::Destroy(GameObject* object, float delay) {
+    if (!object) return;
+    if (delay <= 0) {
+        object->destroyRequested_ = true;
+    } else {
+        const double at = engine_->time() + delay;
+        if (object->destroyAt_ < 0 || at < object->destroyAt_) object->destroyAt_ = at;
+    }
+    anyDestroyPending_ = true;
+}
+
+void Scene::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending) {
+        if (!c->awoken_ && c->gameObject_->activeInHierarchy()) AwakeComponent(c);
+    }
+}
+
+void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+
+void Scene::AwakeComponent(Component* c) {
+    if (c->awoken_) return;
+    if (building()) {
+        pendingAwake_.push_back(c);
+        return;
+    }
+    c->awoken_ = true;
+    c->Awake();
+}
+
+void Scene::AwakeSubtree(GameObject* root) {
+    if (!root->activeSelf_) return;
+    for (const auto& c : root->components_) AwakeComponent(c.get());
+    for (Transform* ch : root->transform_.children_) AwakeSubtree(ch->gameObject_);
+}
+
+void Scene::RunStarts() {
+    // Components created during this phase start in the next frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Scene::RunUpdates() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        c->Update();
+    }
+}
+
+void Scene::ProcessDestroys(double now) {
+    if (!anyDestroyPending_) return;
+    bool stillPending = false;
+    std::vector<GameObject*> due;
+    for (const auto& o : objects_) {
+        if (o->destroyAt_ >= 0 && now >= o->destroyAt_ - Scheduler::kTimeTolerance) {
+            o->destroyRequested_ = true;
+        }
+        if (o->destroyRequested_) {
+            due.push_back(o.get());
+        } else if (o->destroyAt_ >= 0) {
+            stillPending = true;
+        }
+    }
+    anyDestroyPending_ = stillPending;
+    if (due.empty()) return;
+
+    // Children go with their parents: mark whole subtrees first.
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        all.push_back(o);
+        for (Transform* ch : o->transform_.children_) collect(ch->gameObject_);
+    };
+    for (GameObject* o : due) collect(o);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (GameObject* o : all) o->destroyRequested_ = true;
+
+    for (GameObject* o : all) {
+        for (const auto& c : o->components_) {
+            if (c->awoken_) c->OnDestroy();
+            engine_->scheduler().CancelOwnedBy(c.get());
+        }
+    }
+    for (GameObject* o : all) {
+        if (o->transform_.parent_ && !o->transform_.parent_->gameObject_->destroyRequested_) {
+            auto& sib = o->transform_.parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
+        }
+    }
+    std::erase_if(components_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    // Freeing the object drops its alive token: every handle to it now reads empty.
+    std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
+    Touch();
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
+    std::vector<std::unique_ptr<GameObject>> survivors;
+    // Survivors are roots marked keep-alive, with their whole subtrees.
+    std::vector<GameObject*> keep;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        keep.push_back(o);
+        for (Transform* ch : o->transform_.children_) collect(ch->gameObject_);
+    };
+    for (const auto& o : objects_) {
+        if (o->keepAlive_ && !o->transform_.parent_ && !o->destroyRequested_) collect(o.get());
+    }
+    auto kept = [&](const GameObject* o) {
+        return std::find(keep.begin(), keep.end(), o) != keep.end();
+    };
+    for (const auto& o : objects_) {
+        if (kept(o.get())) continue;
+        for (const auto& c : o->components_) {
+            if (c->awoken_) c->OnDestroy();
+            engine_->scheduler().CancelOwnedBy(c.get());
+        }
+    }
+    for (auto& o : objects_) {
+        if (kept(o.get())) survivors.push_back(std::move(o));
+    }
+    objects_.clear();
+    components_.clear();
+    pendingAwake_.clear();
+    return survivors;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    for (const auto& c : object->components_) components_.push_back(c.get());
+    objects_.push_back(std::move(object));
+    Touch();
+}
+
+}  // namespace hb

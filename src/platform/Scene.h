@@ -1,0 +1,90 @@
+// A loaded scene: owns its objects, in creation order, and runs their components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace hb {
+
+class Scene {
+public:
+    Scene(Engine* engine, std::string name, int buildIndex);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    Engine& engine() const { return *engine_; }
+
+    // A new empty object, shown, at the parent's origin (or the world origin).
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // A fresh copy of the template at a world position and rotation (Euler degrees).
+    GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles);
+
+    // First shown object with that name, in creation order.
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindIncludingInactive(const std::string& name) const;
+
+    // Deferred to the end of this frame, or to the end of the first frame at least
+    // `delay` seconds later. Children go with their parent.
+    void Destroy(GameObject* object, float delay = 0);
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // While building (a scene's objects, an instantiated template), creation steps wait
+    // until the outermost build ends, so that they see the designer's values.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    // Frame phases (see Engine::Frame).
+    void RunStarts();
+    void RunUpdates();
+    // Really destroys what is due at game time `now`.
+    void ProcessDestroys(double now);
+    // Destroys every object except those kept alive across loads; returns the survivors.
+    std::vector<std::unique_ptr<GameObject>> Unload();
+    void Adopt(std::unique_ptr<GameObject> object);
+
+    // Bumped whenever something that is drawn changes.
+    uint64_t version() const { return version_; }
+    void Touch() { ++version_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    void RegisterComponent(Component* c);
+    // Creation steps for the components of shown objects in this subtree not yet awake.
+    void AwakeSubtree(GameObject* root);
+    void AwakeComponent(Component* c);
+    void DestroyNow(GameObject* object);
+
+    Engine* engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingAwake_;
+    int buildDepth_ = 0;
+    bool anyDestroyPending_ = false;
+    uint64_t version_ = 1;
+};
+
+// Starts a build and ends it when leaving the scope.
+class BuildScope {
+public:
+    explicit BuildScope(Scene& s) : scene_(s) { scene_.BeginBuild(); }
+    ~BuildScope() { scene_.EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    Scene& scene_;
+};
+
+}  // namespace hb

@@ -1,0 +1,133 @@
+#include "platform/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Components.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/UIGraphic.h"
+#include "platform/text/Font.h"
+
+namespace hb {
+
+namespace {
+
+struct WorldItem {
+    int order;
+    size_t seq;
+    MeshRenderer* mesh;
+    ParticleSystem* particles;
+};
+
+void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color tint) {
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        const Vector3 p = toScreen.MultiplyPoint(v.pos);
+        out.AddVertex(p.x, p.y, (v.color * tint).Packed());
+    }
+    for (uint32_t i : mesh.indices) out.indices.push_back(base + i);
+}
+
+void AppendParticles(DrawList& out, const ParticleSystem& ps, const Camera& cam) {
+    const float ppu = 1.0f / std::max(1e-6f, cam.UnitsPerPixel());
+    for (const Particle& p : ps.particles()) {
+        const float t = p.life > 0 ? p.age / p.life : 1.0f;
+        // Shards shrink a little and fade out over their life.
+        Color c = ps.color;
+        c.a *= 1.0f - t * t;
+        const float half = p.size * 0.5f * ppu * (1.0f - 0.4f * t);
+        const Vector3 s = cam.WorldToScreenPoint(p.position);
+        const float a = p.rotation * 3.14159265f / 180.0f;
+        const float ca = std::cos(a) * half, sa = std::sin(a) * half;
+        const uint32_t rgba = c.Packed();
+        // A small diamond-shaped shard.
+        const uint32_t v0 = out.AddVertex(s.x + ca, s.y + sa, rgba);
+        const uint32_t v1 = out.AddVertex(s.x - sa * 0.55f, s.y + ca * 0.55f, rgba);
+        const uint32_t v2 = out.AddVertex(s.x - ca, s.y - sa, rgba);
+        const uint32_t v3 = out.AddVertex(s.x + sa * 0.55f, s.y - ca * 0.55f, rgba);
+        out.AddTriangle(v0, v1, v2);
+        out.AddTriangle(v0, v2, v3);
+    }
+}
+
+void DrawUI(GameObject* o, UIDrawContext& ctx, int* count) {
+    if (!o->activeSelf()) return;
+    auto* rt = o->GetComponent<RectTransform>();
+    for (const auto& c : o->components()) {
+        auto* g = dynamic_cast<UIGraphic*>(c.get());
+        if (g && g->enabled && rt) {
+            g->Draw(ctx, rt->screenRect());
+            ++*count;
+        }
+    }
+    for (int i = 0; i < o->transform().childCount(); ++i) {
+        DrawUI(o->transform().GetChild(i)->gameObject(), ctx, count);
+    }
+}
+
+}  // namespace
+
+SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out) {
+    SceneDrawStats stats;
+    out.Clear();
+    if (font) font->Bind(out);
+    if (!camera) {
+        for (const auto& o : scene.objects()) {
+            if (!o->activeInHierarchy()) continue;
+            if (auto* c = o->GetComponent<Camera>()) {
+                camera = c;
+                break;
+            }
+        }
+    }
+
+    if (camera) {
+        std::vector<WorldItem> items;
+        size_t seq = 0;
+        for (const auto& o : scene.objects()) {
+            if (!o->activeInHierarchy()) continue;
+            for (const auto& c : o->components()) {
+                if (!c->enabled) continue;
+                if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
+                    if (mr->mesh) items.push_back({mr->sortingOrder, seq++, mr, nullptr});
+                } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
+                    if (ps->aliveCount() > 0) items.push_back({ps->sortingOrder, seq++, nullptr, ps});
+                }
+            }
+        }
+        std::stable_sort(items.begin(), items.end(),
+                         [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+
+        // World to screen: the orthographic camera is a scale and an offset.
+        const Engine& e = scene.engine();
+        const float ppu = 1.0f / std::max(1e-6f, camera->UnitsPerPixel());
+        const Vector3 cp = camera->transform().position();
+        Matrix4 view;
+        view.m[0] = ppu;
+        view.m[5] = ppu;
+        view.m[12] = -cp.x * ppu + e.screenWidth() * 0.5f;
+        view.m[13] = -cp.y * ppu + e.screenHeight() * 0.5f;
+        for (const WorldItem& it : items) {
+            if (it.mesh) {
+                const Matrix4 m = view * it.mesh->transform().localToWorldMatrix();
+                AppendMesh(out, *it.mesh->mesh, m, it.mesh->color());
+                ++stats.meshes;
+            } else {
+                AppendParticles(out, *it.particles, *camera);
+                stats.particles += it.particles->aliveCount();
+            }
+        }
+    }
+
+    for (const auto& o : scene.objects()) {
+        if (o->transform().parent() || !o->activeSelf()) continue;
+        auto* canvas = o->GetComponent<Canvas>();
+        if (!canvas) continue;
+        UIDrawContext ctx{out, font, canvas->scaleFactor()};
+        DrawUI(o.get(), ctx, &stats.uiElements);
+    }
+    return stats;
+}
+
+}  // namespace hb

@@ -1,0 +1,23 @@
+// Turns a scene into a draw list: world meshes through the game camera (by sorting order,
+// then creation order), particle shards, then every shown canvas' interface elements on
+// top. No GL here, so it runs and is tested without a window.
+#pragma once
+
+#include "platform/DrawList.h"
+
+namespace hb {
+
+class Scene;
+class Camera;
+class Font;
+
+struct SceneDrawStats {
+    int meshes = 0;
+    int particles = 0;
+    int uiElements = 0;
+};
+
+// `camera` null: the first shown camera of the scene. `font` may be null.
+SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out);
+
+}  // namespace hb

@@ -1,0 +1,65 @@
+// Thin facades over the running engine, in the vocabulary the game is written in.
+#pragma once
+
+#include <string>
+
+#include "platform/Components.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+
+namespace hb {
+
+namespace Time {
+float deltaTime();  // duration of the current frame, seconds
+float time();       // game time at the start of the current frame, seconds
+int frameCount();
+}  // namespace Time
+
+namespace Input {
+// The primary pointer went down this frame (mouse button 0, or a touch beginning).
+bool GetMouseButtonDown(int button);
+bool GetMouseButton(int button);
+Vector3 mousePosition();  // pixels, origin bottom-left
+int touchCount();
+hb::Touch GetTouch(int index);
+}  // namespace Input
+
+namespace Random {
+int Range(int minInclusive, int maxExclusive);
+float Range(float minInclusive, float maxInclusive);
+}  // namespace Random
+
+namespace Debug {
+void Log(const std::string& line);
+}
+
+namespace PlayerPrefs {
+bool HasKey(const std::string& key);
+int GetInt(const std::string& key, int defaultValue = 0);
+void SetInt(const std::string& key, int value);
+std::string GetString(const std::string& key, const std::string& defaultValue = "");
+void SetString(const std::string& key, const std::string& value);
+void DeleteKey(const std::string& key);
+}  // namespace PlayerPrefs
+
+namespace SceneManager {
+void LoadScene(const std::string& name);
+int activeBuildIndex();
+std::string activeSceneName();
+void DontDestroyOnLoad(GameObject* object);
+}  // namespace SceneManager
+
+namespace Application {
+void Quit();
+}
+
+// Object service of the active scene.
+GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles);
+inline GameObject* Instantiate(const PrefabPtr& prefab, Vector3 position, Vector3 eulerAngles) {
+    return Instantiate(*prefab, position, eulerAngles);
+}
+GameObject* CreateObject(const std::string& name);
+void Destroy(GameObject* object, float seconds = 0);
+GameObject* FindObject(const std::string& name);
+
+}  // namespace hb

@@ -1,0 +1,32 @@
+// The scenes of the game and the build list:
+//   0 "IntroScene", 1 "TitleScreen", 2 "SampleScene" (the game), 3 "MenuScreen".
+// A scene is a function that creates its objects and sets their designer values.
+#pragma once
+
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace hb {
+class GameManager;
+class GUIManager;
+}  // namespace hb
+
+namespace hb::scenes {
+
+inline constexpr const char* kIntroScene = "IntroScene";
+inline constexpr const char* kTitleScreen = "TitleScreen";
+inline constexpr const char* kSampleScene = "SampleScene";
+inline constexpr const char* kMenuScreen = "MenuScreen";
+
+// Scenes not built yet stay in their slot without a builder (loading them is refused).
+std::vector<SceneEntry> BuildList();
+
+void BuildSampleScene(Scene& scene);
+void BuildMenuScreen(Scene& scene);
+
+// The game scene's interface: every HUD panel, label and control under `canvas`, wired
+// to the HUD controller and the board controller.
+void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
+
+}  // namespace hb::scenes
