@@ -1,0 +1,566 @@
+#include "platform/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace hb {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Everything in the folder whose name marks it as an unfinished save.
+std::vector<std::string> TempFilesIn(const std::string& dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+std::string Describe(const PrefStore& store) {
+    nlohmann::json doc = {{"ints", store.Ints()}, {"strings", store.Strings()}};
+    return doc.dump();
+}
+
+MemoryPrefStore Snapshot(const PrefStore& from) {
+    MemoryPrefStore copy;
+    for (const auto& [key, value] : from.Ints())
+        copy.SetInt(key, value);
+    for (const auto& [key, value] : from.Strings())
+        copy.SetString(key, value);
+    return copy;
+}
+
+bool SameContents(const PrefStore& a, const PrefStore& b) {
+    return a.Ints() == b.Ints() && a.Strings() == b.Strings();
+}
+
+class PrefStoreFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "/prefstore-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/prefs.json";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::unique_ptr<FilePrefStore> Reopen(std::string* notice = nullptr) {
+        std::string local;
+        auto store = FilePrefStore::Open(path_, notice != nullptr ? notice : &local);
+        if (notice == nullptr) {
+            EXPECT_EQ(local, "") << "unexpected notice on reopen";
+        }
+        return store;
+    }
+
+    std::string dir_, path_;
+};
+
+// --- the store itself ---------------------------------------------------------------------
+
+class CountingPrefStore : public PrefStore {
+  public:
+    int persisted = 0;
+
+  protected:
+    void Persist() override { ++persisted; }
+};
+
+TEST(PrefStoreTest, KeysHoldOneKindAndEveryChangeIsPersisted) {
+    CountingPrefStore store;
+    EXPECT_FALSE(store.HasKey("HighScore3"));
+    EXPECT_EQ(store.GetInt("HighScore3"), 0);
+    EXPECT_EQ(store.GetInt("HighScore3", -7), -7);
+    EXPECT_EQ(store.GetString("HighScore3", "none"), "none");
+
+    store.SetInt("MusicSwitch", 1);
+    EXPECT_TRUE(store.HasKey("MusicSwitch"));
+    EXPECT_EQ(store.GetInt("MusicSwitch", 5), 1);
+    EXPECT_EQ(store.GetString("MusicSwitch", "not a string"), "not a string");
+
+    // Switching kinds must drop the old value, not keep both.
+    store.SetString("MusicSwitch", "on");
+    EXPECT_EQ(store.GetString("MusicSwitch"), "on");
+    EXPECT_EQ(store.GetInt("MusicSwitch", 9), 9);
+    EXPECT_EQ(store.Ints().count("MusicSwitch"), 0u);
+    store.SetInt("MusicSwitch", 0);
+    EXPECT_EQ(store.GetInt("MusicSwitch", 9), 0);
+    EXPECT_EQ(store.Strings().count("MusicSwitch"), 0u);
+    EXPECT_EQ(store.persisted, 3);
+
+    // Re-setting the same value or deleting an absent key is not a change.
+    store.SetInt("MusicSwitch", 0);
+    store.DeleteKey("NeverSet");
+    EXPECT_EQ(store.persisted, 3);
+
+    store.SetString("Name", "");
+    EXPECT_TRUE(store.HasKey("Name"));
+    store.DeleteKey("Name");
+    store.DeleteKey("MusicSwitch");
+    EXPECT_FALSE(store.HasKey("Name"));
+    EXPECT_FALSE(store.HasKey("MusicSwitch"));
+    EXPECT_EQ(store.GetInt("MusicSwitch", 4), 4);
+    EXPECT_EQ(store.persisted, 6);
+}
+
+// --- on disk -------------------------------------------------------------------------------
+
+TEST_F(PrefStoreFileTest, RoundTripsAcrossReopenAndCreatesPrivateFolders) {
+    path_ = dir_ + "/data/hexbloom/prefs.json";
+    std::string notice = "stale";
+    auto store = FilePrefStore::Open(path_, &notice);
+    EXPECT_EQ(notice, "");
+    EXPECT_EQ(store->Path(), path_);
+    EXPECT_FALSE(fs::exists(path_)) << "opening alone must not create the file";
+
+    const std::string oddKey = std::string("quote\" back\\slash\nnew line \xc3\xa9 nul") + '\0';
+    store->SetInt("HighScore3", INT_MAX);
+    store->SetInt("LevelSelected", INT_MIN);
+    store->SetInt("", 12);
+    store->SetString(oddKey, "value with \"quotes\" and \t tab");
+    store->SetString("SoundsSwitch", "off");
+    store->SetInt("SoundsSwitch", 1);  // kind replaced on disk too
+    store->SetInt("Gone", 3);
+    store->DeleteKey("Gone");
+    EXPECT_EQ(store->LastError(), "");
+
+    // Write-through: the file is current while the first store is still open.
+    auto again = Reopen();
+    EXPECT_TRUE(SameContents(*store, *again)) << Describe(*again);
+    EXPECT_EQ(again->GetInt("HighScore3"), INT_MAX);
+    EXPECT_EQ(again->GetInt("LevelSelected"), INT_MIN);
+    EXPECT_EQ(again->GetInt(""), 12);
+    EXPECT_EQ(again->GetString(oddKey), "value with \"quotes\" and \t tab");
+    EXPECT_EQ(again->GetInt("SoundsSwitch"), 1);
+    EXPECT_FALSE(again->HasKey("Gone"));
+
+    auto doc = nlohmann::json::parse(*ReadBytes(path_));
+    EXPECT_EQ(doc["version"], 1);
+    EXPECT_FALSE(doc["strings"].contains("SoundsSwitch"));
+    EXPECT_EQ(fs::status(dir_ + "/data").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir_ + "/data/hexbloom").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_TRUE(TempFilesIn(dir_ + "/data/hexbloom").empty());
+}
+
+TEST_F(PrefStoreFileTest, ValuesThatAreNotUtf8StillSaveTheRest) {
+    auto store = Reopen();
+    store->SetInt("HighScore3", 880);
+    store->SetString("Name\xff", "bad \xc3 bytes");
+    EXPECT_EQ(store->LastError(), "");
+    auto again = Reopen();
+    EXPECT_EQ(again->GetInt("HighScore3"), 880);
+    EXPECT_EQ(again->Strings().size(), 1u);
+}
+
+TEST_F(PrefStoreFileTest, AcceptsBoundaryValuesMissingSectionsAndUnknownFields) {
+    struct Case {
+        std::string bytes;
+        std::map<std::string, int> ints;
+        std::map<std::string, std::string> strings;
+    };
+    const std::vector<Case> cases = {
+        {"{}", {}, {}},
+        {R"({"ints":{"Max":2147483647,"Min":-2147483648}})",
+         {{"Max", INT_MAX}, {"Min", INT_MIN}},
+         {}},
+        {R"({"version":1,"strings":{"Empty":""},"addedLater":[1,2]})", {}, {{"Empty", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WriteBytes(path_, c.bytes);
+        auto store = Reopen();
+        EXPECT_EQ(store->Ints(), c.ints);
+        EXPECT_EQ(store->Strings(), c.strings);
+        EXPECT_EQ(ReadBytes(path_), c.bytes) << "a good file must stay where it is";
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    }
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+};
+
+class PrefStoreCorruptTest : public PrefStoreFileTest,
+                             public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PrefStoreCorruptTest, MovesFileAsideIntactAndStartsFresh) {
+    const std::string& bytes = GetParam().bytes;
+    WriteBytes(path_, bytes);
+    WriteBytes(path_ + ".corrupt", "an older damaged file");
+
+    std::string notice;
+    auto store = FilePrefStore::Open(path_, &notice);
+    EXPECT_NE(notice.find(path_ + ".corrupt"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find('\n'), std::string::npos) << "the notice is one line";
+    EXPECT_TRUE(store->Ints().empty()) << Describe(*store);
+    EXPECT_TRUE(store->Strings().empty()) << Describe(*store);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt"), bytes);
+
+    store->SetInt("HighScore3", 42);
+    EXPECT_EQ(store->LastError(), "");
+    auto again = Reopen();
+    EXPECT_EQ(again->GetInt("HighScore3"), 42);
+    EXPECT_EQ(again->Ints().size(), 1u);
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt"), bytes) << "the kept copy is not overwritten";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, PrefStoreCorruptTest,
+    testing::Values(CorruptCase{"Empty", ""},
+                    CorruptCase{"GarbageBytes", std::string("\x00\xff\xfe\x13junk\x00", 10)},
+                    CorruptCase{"Truncated", R"({"version":1,"ints":{"HighScore3":12)"},
+                    CorruptCase{"TrailingJunk", R"({"ints":{}} x)"},
+                    CorruptCase{"TopLevelArray", "[1,2,3]"}, CorruptCase{"TopLevelNumber", "42"},
+                    CorruptCase{"IntsNotObject", R"({"ints":[1]})"},
+                    CorruptCase{"StringsNotObject", R"({"strings":"x"})"},
+                    CorruptCase{"IntHoldsString", R"({"ints":{"HighScore3":"12"}})"},
+                    CorruptCase{"IntHoldsNull", R"({"ints":{"HighScore3":null}})"},
+                    CorruptCase{"IntHoldsFraction", R"({"ints":{"HighScore3":1.5}})"},
+                    CorruptCase{"StringHoldsInt", R"({"strings":{"Name":5}})"},
+                    CorruptCase{"IntAboveRange", R"({"ints":{"HighScore3":2147483648}})"},
+                    CorruptCase{"IntBelowRange", R"({"ints":{"HighScore3":-2147483649}})"},
+                    CorruptCase{"IntFarAboveRange",
+                                R"({"ints":{"HighScore3":18446744073709551615}})"},
+                    CorruptCase{"KeyInBothKinds", R"({"ints":{"A":1},"strings":{"A":"1"}})"},
+                    CorruptCase{"InvalidUtf8", "{\"strings\":{\"Name\":\"\xff\"}}"},
+                    CorruptCase{"UnknownVersion", R"({"version":2,"ints":{}})"}),
+    [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+TEST_F(PrefStoreFileTest, IgnoresAndClearsTempFilesOfDeadWriters) {
+    {
+        auto store = Reopen();
+        store->SetInt("HighScore3", 300);
+    }
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string deadTemp = path_ + ".tmp." + std::to_string(dead);
+    const std::string liveTemp = path_ + ".tmp.1";  // init never dies: a save in progress
+    WriteBytes(deadTemp, R"({"ints":{"HighScore3":)");
+    WriteBytes(liveTemp, R"({"ints":{"HighScore3":999}})");
+
+    auto store = Reopen();
+    EXPECT_EQ(store->GetInt("HighScore3"), 300);
+    EXPECT_FALSE(fs::exists(deadTemp));
+    EXPECT_TRUE(fs::exists(liveTemp));
+}
+
+// Every step changes the contents, so each one is exactly one save.
+void ApplyStep(PrefStore& store, int round, int step) {
+    int value = round * 1000000 + step;
+    switch (step % 5) {
+        case 0:
+            store.SetInt("LevelSelected", value);
+            break;
+        case 1:
+            store.SetString("PlayerName", "player " + std::to_string(value));
+            break;
+        case 2:
+            store.SetInt("Scratch", value);
+            break;
+        case 3:
+            store.SetString("Scratch", "s" + std::to_string(value));
+            break;
+        case 4:
+            store.DeleteKey("Scratch");
+            break;
+    }
+}
+
+TEST_F(PrefStoreFileTest, SurvivesBeingKilledMidWrite) {
+    constexpr int kRounds = 20;
+    constexpr int kBest = 987654;
+    {
+        auto store = Reopen();
+        store->SetInt("HighScore3", kBest);
+        ASSERT_EQ(store->LastError(), "");
+    }
+    // Steps the child has finished, i.e. whose save call returned.
+    void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* finished = new (shared) std::atomic<int>(0);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    MemoryPrefStore previous;
+    previous.SetInt("HighScore3", kBest);
+    int killedAfterSave = 0, stepsSaved = 0;
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        finished->store(0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(10);  // never outlive a parent that stopped watching
+            std::string ignored;
+            auto store = FilePrefStore::Open(path_, &ignored);
+            for (int step = 0; step < 10000000; ++step) {
+                ApplyStep(*store, round, step);
+                finished->store(step + 1);
+            }
+            _exit(0);
+        }
+        // Mostly kill once saves are under way, sometimes straight away.
+        int warmSteps = std::uniform_int_distribution<int>(0, 3)(rng);
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (finished->load() < warmSteps && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        // The file must hold the state after the last finished step, or after the one that
+        // was in flight when the kill landed.
+        const int done = finished->load();
+        stepsSaved += done;
+        MemoryPrefStore last = previous;
+        for (int step = 0; step < done; ++step)
+            ApplyStep(last, round, step);
+        MemoryPrefStore inFlight = last;
+        ApplyStep(inFlight, round, done);
+
+        auto reopened = Reopen();
+        ASSERT_EQ(reopened->GetInt("HighScore3"), kBest) << Describe(*reopened);
+        bool isLast = SameContents(*reopened, last);
+        bool isInFlight = SameContents(*reopened, inFlight);
+        ASSERT_TRUE(isLast || isInFlight)
+            << "after " << done << " steps found " << Describe(*reopened) << "\nexpected "
+            << Describe(last) << "\n or " << Describe(inFlight);
+        if (!isLast) ++killedAfterSave;
+        EXPECT_TRUE(TempFilesIn(dir_).empty()) << "reopening clears the dead child's temp file";
+        EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+        previous = Snapshot(*reopened);
+    }
+    RecordProperty("StepsSaved", stepsSaved);
+    RecordProperty("KilledBetweenRenameAndReturn", killedAfterSave);
+    munmap(shared, sizeof(std::atomic<int>));
+}
+
+// --- when saving fails ------------------------------------------------------------------------
+
+enum class Sabotage { ParentIsAFile, DiskFull, ReadOnlyFolder };
+
+class PrefStoreWriteFailureTest : public PrefStoreFileTest,
+                                  public testing::WithParamInterface<Sabotage> {
+  protected:
+    void TearDown() override {
+        Repair();
+        PrefStoreFileTest::TearDown();
+    }
+
+    void Break() {
+        switch (GetParam()) {
+            case Sabotage::ParentIsAFile:
+                WriteBytes(dir_ + "/blocker", "not a folder");
+                path_ = dir_ + "/blocker/prefs.json";
+                break;
+            case Sabotage::DiskFull:
+                // A tiny file-size limit fails the write just as a full disk does.
+                getrlimit(RLIMIT_FSIZE, &savedLimit_);
+                {
+                    rlimit tiny = savedLimit_;
+                    tiny.rlim_cur = 16;
+                    setrlimit(RLIMIT_FSIZE, &tiny);
+                }
+                savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+                break;
+            case Sabotage::ReadOnlyFolder:
+                chmod(dir_.c_str(), 0500);
+                break;
+        }
+        broken_ = true;
+    }
+
+    void Repair() {
+        if (!broken_) return;
+        broken_ = false;
+        switch (GetParam()) {
+            case Sabotage::ParentIsAFile:
+                unlink((dir_ + "/blocker").c_str());
+                break;
+            case Sabotage::DiskFull:
+                setrlimit(RLIMIT_FSIZE, &savedLimit_);
+                signal(SIGXFSZ, savedSignal_);
+                break;
+            case Sabotage::ReadOnlyFolder:
+                chmod(dir_.c_str(), 0700);
+                break;
+        }
+    }
+
+    bool broken_ = false;
+    rlimit savedLimit_{};
+    sighandler_t savedSignal_ = SIG_DFL;
+};
+
+TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
+    if (GetParam() == Sabotage::ReadOnlyFolder && geteuid() == 0) {
+        GTEST_SKIP() << "root writes through folder permissions";
+    }
+    {
+        auto store = Reopen();
+        store->SetInt("HighScore3", 500);
+    }
+    const auto before = ReadBytes(path_);
+    ASSERT_TRUE(before.has_value());
+
+    Break();
+    const std::string brokenPath = path_;
+    auto store = Reopen();
+    store->SetInt("HighScore3", 900);
+    EXPECT_EQ(store->GetInt("HighScore3"), 900);
+    EXPECT_NE(store->LastError(), "");
+    store->SetString("PlayerName", "pat");
+    EXPECT_NE(store->LastError(), "");
+    EXPECT_EQ(store->GetString("PlayerName"), "pat");
+    EXPECT_EQ(ReadBytes(dir_ + "/prefs.json"), before);
+    EXPECT_TRUE(TempFilesIn(dir_).empty());
+
+    // Once saving works again, the next change brings the whole file up to date.
+    Repair();
+    store->SetInt("LevelSelected", 4);
+    EXPECT_EQ(store->LastError(), "");
+    auto again = Reopen();
+    EXPECT_EQ(again->Path(), brokenPath);
+    EXPECT_EQ(again->GetInt("HighScore3"), 900);
+    EXPECT_EQ(again->GetString("PlayerName"), "pat");
+    EXPECT_EQ(again->GetInt("LevelSelected"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unwritable, PrefStoreWriteFailureTest,
+                         testing::Values(Sabotage::ParentIsAFile, Sabotage::DiskFull,
+                                         Sabotage::ReadOnlyFolder),
+                         [](const testing::TestParamInfo<Sabotage>& info) {
+                             switch (info.param) {
+                                 case Sabotage::ParentIsAFile:
+                                     return "ParentIsAFile";
+                                 case Sabotage::DiskFull:
+                                     return "DiskFull";
+                                 case Sabotage::ReadOnlyFolder:
+                                     return "ReadOnlyFolder";
+                             }
+                             return "Unknown";
+                         });
+
+// --- where the store lives ------------------------------------------------------------------
+
+class DefaultPrefsPathTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Save("XDG_DATA_HOME", &xdg_);
+        Save("HOME", &home_);
+    }
+    void TearDown() override {
+        Restore("XDG_DATA_HOME", xdg_);
+        Restore("HOME", home_);
+    }
+
+    static void Save(const char* name, std::optional<std::string>* out) {
+        const char* value = getenv(name);
+        if (value != nullptr) *out = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    static void Set(const char* name, const char* value) {
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    std::optional<std::string> xdg_, home_;
+};
+
+TEST_F(DefaultPrefsPathTest, FollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/xdg/data", "/home/pat", "/xdg/data/hexbloom/prefs.json"},
+        {"/xdg/data/", "/home/pat", "/xdg/data/hexbloom/prefs.json"},
+        {nullptr, "/home/pat", "/home/pat/.local/share/hexbloom/prefs.json"},
+        {"", "/home/pat", "/home/pat/.local/share/hexbloom/prefs.json"},
+        {"relative/data", "/home/pat/", "/home/pat/.local/share/hexbloom/prefs.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)"));
+        Set("XDG_DATA_HOME", c.xdg);
+        Set("HOME", c.home);
+        EXPECT_EQ(DefaultPrefsPath(), c.expected);
+    }
+}
+
+TEST_F(DefaultPrefsPathTest, FallsBackToPasswordDatabaseWithoutHome) {
+    const passwd* entry = getpwuid(getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
+        GTEST_SKIP() << "no home folder in the password database";
+    }
+    std::string expected = std::string(entry->pw_dir) + "/.local/share/hexbloom/prefs.json";
+    if (expected.rfind("//", 0) == 0) expected.erase(0, 1);  // a home of "/"
+    Set("XDG_DATA_HOME", nullptr);
+    for (const char* home : {static_cast<const char*>(nullptr), "", "not/absolute"}) {
+        Set("HOME", home);
+        EXPECT_EQ(DefaultPrefsPath(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace hb
