@@ -16,7 +16,7 @@ class Engine;
 
 // A filled rectangle with rounded corners (a panel, a button face, a backdrop).
 class Image : public UIGraphic {
-public:
+  public:
     Color color{1, 1, 1, 1};
     float cornerRadius = 0;  // canvas units
     // Takes presses (and so blocks what is behind it) even when it is not a button.
@@ -33,7 +33,7 @@ public:
 
 // A text label, fitted to its rectangle.
 class Text : public UIGraphic {
-public:
+  public:
     std::string text;
     float fontSize = 48;  // canvas units; shrunk when the text would not fit
     Color color{1, 1, 1, 1};
@@ -48,14 +48,16 @@ using ClickHandler = std::function<void()>;
 
 // A pressable control. Handlers can be added and removed while the game runs.
 class Button : public UIGraphic {
-public:
+  public:
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.8f, 0.8f, 0.8f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     float cornerRadius = 24;
     float shadowSize = 10;  // canvas units; 0: a flat button
-    Ref<Text> label;        // optional
+    Ref<Text> label;        // optional; its colour follows the button's state
+    Color labelColor{1, 1, 1, 1};
+    Color disabledLabelColor{1, 1, 1, 0.4f};
 
     // Returns an id for RemoveListener.
     int AddListener(ClickHandler handler);
@@ -72,7 +74,7 @@ public:
     // Played on every click (the scene wires the click sound here).
     ClickHandler clickSound;
 
-private:
+  private:
     friend class UISystem;
     std::vector<std::pair<int, ClickHandler>> handlers_;
     int nextId_ = 1;
@@ -82,7 +84,7 @@ private:
 // The ready-made on/off settings switch: keeps its state in the preference store under
 // its tag followed by "Switch" ("true" / "false").
 class SettingsSwitch : public UIGraphic {
-public:
+  public:
     std::string switchTag;  // e.g. "Music" -> key "MusicSwitch"
     bool isOn = true;
     bool interactable = true;
@@ -108,7 +110,7 @@ public:
     // Where the knob's track sits in the switch's rectangle: the right-hand end.
     static Rect TrackRect(const Rect& screenRect);
 
-private:
+  private:
     friend class UISystem;
     bool synced_ = false;
     bool pressed_ = false;
@@ -125,7 +127,7 @@ private:
 // swallows it. A control acts on the release, when the release is over the same
 // control; a release elsewhere cancels.
 class UISystem {
-public:
+  public:
     // Installs itself as the engine's interface phase. Calling it again is harmless.
     static void Install(Engine& engine);
     static bool IsInstalled(const Engine& engine);
@@ -145,8 +147,7 @@ void FillRoundedRect(DrawList& list, const Rect& r, float radius, Color color,
 // A band `width` pixels wide just inside the rounded outline.
 void StrokeRoundedRect(DrawList& list, const Rect& r, float radius, float width, Color color,
                        float feather = 1.0f);
-void FillCircle(DrawList& list, Vector2 centre, float radius, Color color,
-                float feather = 1.0f);
+void FillCircle(DrawList& list, Vector2 centre, float radius, Color color, float feather = 1.0f);
 }  // namespace uidraw
 
 }  // namespace hb

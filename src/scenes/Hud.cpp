@@ -1,0 +1,184 @@
+// The game scene's interface. Portrait 9:16: the canvas is 900 units across and 1600 tall;
+// the board fills the lower part around 37% of the height, so the HUD keeps to the top
+// ~30% (above y = 1120) and the panels open over the board's middle.
+#include "game/GameManager.h"
+#include "hud/GUIManager.h"
+#include "platform/Scene.h"
+#include "scenes/HudWidgets.h"
+#include "scenes/Scenes.h"
+
+namespace hb::scenes {
+
+namespace {
+
+using namespace ui;
+
+constexpr Vector2 kTopCentre{0.5f, 1};
+constexpr Vector2 kTopRight{1, 1};
+constexpr Vector2 kCentre{0.5f, 0.5f};
+constexpr Vector2 kTopPivot{0.5f, 1};
+
+// The top row: the mode panels share one box on the left, the pause control sits right,
+// both with the same margin to the screen's edges.
+constexpr float kMargin = 40;
+constexpr float kHudTop = -48;
+constexpr float kPauseSize = 132;
+constexpr float kModePanelWidth = 900 - 2 * kMargin - kPauseSize - 24;
+
+// Every control of the HUD calls into the controller through a handle, so a click that
+// arrives after the scene is gone does nothing.
+ClickHandler Call(GUIManager* gui, void (GUIManager::*op)()) {
+    Ref<GUIManager> ref = gui;
+    return [ref, op] {
+        if (ref) (ref.get()->*op)();
+    };
+}
+
+GameObject* ModePanel(Scene& scene, const std::string& name, GameObject* canvas, float height) {
+    return MakePanel(scene, name, canvas,
+                     At({0, 1}, {kMargin, kHudTop}, {kModePanelWidth, height}, {0, 1}));
+}
+
+// A panel with one big line (moves, time, level) over the score.
+GameObject* TwoLinePanel(Scene& scene, const std::string& name, GameObject* canvas,
+                         const std::string& topName, const std::string& topText,
+                         const std::string& scoreName, Text** top, Text** score) {
+    GameObject* panel = ModePanel(scene, name, canvas, 232);
+    *top = MakeLabel(scene, topName, panel, {{0, 1}, {1, 1}, kTopPivot, {0, -22}, {-48, 96}},
+                     topText, 66, kHighlight);
+    *score = MakeLabel(scene, scoreName, panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-48, 84}},
+                       "score: 0", 54, kText);
+    return panel;
+}
+
+// The card of a modal panel: backdrop first (so it is behind the card and blocks the whole
+// screen), then the card itself, centred.
+GameObject* ModalCard(Scene& scene, GameObject* panel, const std::string& name, float height) {
+    MakeBackdrop(scene, panel);
+    GameObject* card = MakePanel(scene, name, panel, At(kCentre, {0, 10}, {740, height}));
+    card->GetComponent<Image>()->color = kCard;
+    return card;
+}
+
+// The pause control: a rounded square with two bars, top right, always in reach.
+void MakePauseControl(Scene& scene, GameObject* canvas, GUIManager* gui, const ClickHandler& sfx) {
+    Button* b = MakeButton(scene, "PauseButton", canvas,
+                           At(kTopRight, {-kMargin, kHudTop}, {kPauseSize, kPauseSize}, {1, 1}), "",
+                           ButtonStyle::Secondary, Call(gui, &GUIManager::PausePanel), sfx);
+    b->cornerRadius = 34;
+    b->normalColor = kPanel;
+    b->normalColor.a = 0.92f;
+    for (float x : {-19.0f, 19.0f}) {
+        GameObject* bar =
+            MakeRect(scene, "PauseBar", b->gameObject(), At(kCentre, {x, 0}, {20, 58}));
+        auto* img = bar->AddComponent<Image>();
+        img->color = kText;
+        img->cornerRadius = 7;
+        img->raycastTarget = false;  // a press on the bars presses the button
+    }
+}
+
+}  // namespace
+
+void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*game*/) {
+    UISystem::Install(scene.engine());
+    const ClickHandler sfx = Call(gui, &GUIManager::PlaySelectSFX);
+
+    // --- mode panels: the plain one shown, the others until their mode switches to them
+    GameObject* scorePanel = ModePanel(scene, "ScorePanel", canvas, 150);
+    gui->scorePanel = scorePanel;
+    gui->scoreText = MakeLabel(scene, "ScoreText", scorePanel, Fill(18), "score: 0", 66);
+
+    Text* top = nullptr;
+    Text* score = nullptr;
+    gui->countPanel = TwoLinePanel(scene, "CountPanel", canvas, "CountText", "moves left: 30",
+                                   "CountScoreText", &top, &score);
+    gui->countText = top;
+    gui->countScoreText = score;
+
+    gui->timePanel = TwoLinePanel(scene, "TimePanel", canvas, "TimerText", "time: 30s",
+                                  "TimedScoreText", &top, &score);
+    gui->timerText = top;
+    gui->timedScoreText = score;
+
+    gui->progPanel = TwoLinePanel(scene, "ProgPanel", canvas, "ProMinScoreText", "level 1",
+                                  "ProgScoreText", &top, &score);
+    gui->proMinScoreText = top;
+    gui->progScoreText = score;
+
+    gui->countPanel->SetActive(false);
+    gui->timePanel->SetActive(false);
+    gui->progPanel->SetActive(false);
+
+    // --- pause panel: dims the game; the pause control stays in front of it and resumes
+    GameObject* pause = MakeRect(scene, "PausePanel", canvas, Fill());
+    gui->pauseText = pause;
+    {
+        GameObject* card = ModalCard(scene, pause, "PauseCard", 860);
+        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -40}, {640, 100}, kTopPivot),
+                  "paused", 80);
+        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -150}, {640, 56}, kTopPivot),
+                  "best", 44, kCaption);
+        gui->highscoreText =
+            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -204}, {640, 96}, kTopPivot),
+                      "00000", 76, kHighlight);
+        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -330}, {620, 140}, kTopPivot),
+                   "Music", "music", Call(gui, &GUIManager::SoundOn),
+                   Call(gui, &GUIManager::SoundOff), sfx);
+        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -480}, {620, 140}, kTopPivot),
+                   "Sounds", "sounds", Call(gui, &GUIManager::EffectsOn),
+                   Call(gui, &GUIManager::EffectsOff), sfx);
+        MakeButton(scene, "ResumeButton", card,
+                   At({0.5f, 0}, {0, 60}, {560, kButtonHeight}, {0.5f, 0}), "resume",
+                   ButtonStyle::Primary, Call(gui, &GUIManager::ResumeButton), sfx);
+    }
+    pause->SetActive(false);
+
+    MakePauseControl(scene, canvas, gui, sfx);
+
+    // --- game over: how it ended, then a new game or the menu
+    GameObject* over = MakeRect(scene, "GameOverPanel", canvas, Fill());
+    gui->gameOverPanel = over;
+    {
+        GameObject* card = ModalCard(scene, over, "GameOverCard", 680);
+        gui->gameOverText =
+            MakeLabel(scene, "GameOverText", card, At(kTopCentre, {0, -44}, {640, 210}, kTopPivot),
+                      "no more moves", 80);
+        MakeButton(scene, "RestartButton", card,
+                   At({0.5f, 0}, {0, 220}, {560, kButtonHeight}, {0.5f, 0}), "play again",
+                   ButtonStyle::Primary, Call(gui, &GUIManager::RestartGame), sfx);
+        MakeButton(scene, "MenuButton", card,
+                   At({0.5f, 0}, {0, 56}, {560, kButtonHeight}, {0.5f, 0}), "menu",
+                   ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
+    }
+    over->SetActive(false);
+
+    // --- ad offer: what a rewarded ad would give; restart and menu stay as ways out
+    GameObject* ad = MakeRect(scene, "AdPanel", canvas, Fill());
+    gui->adPanel = ad;
+    {
+        GameObject* card = ModalCard(scene, ad, "AdCard", 800);
+        gui->gameOverAdText =
+            MakeLabel(scene, "GameOverAdText", card,
+                      At(kTopCentre, {0, -44}, {640, 110}, kTopPivot), "no more moves", 80);
+        MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -172}, {640, 56}, kTopPivot),
+                  "watch an ad to get", 44, kCaption);
+        gui->adText =
+            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -236}, {640, 110}, kTopPivot),
+                      "CLEAR 5 HEX", 76, kHighlight);
+        Button* show = MakeButton(scene, "ShowAdButton", card,
+                                  At(kTopCentre, {0, -392}, {560, kButtonHeight}, kTopPivot),
+                                  "watch ad", ButtonStyle::Primary, nullptr, sfx);
+        // Usable once an ad has loaded.
+        show->interactable = false;
+        MakeButton(scene, "AdRestartButton", card,
+                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                   ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
+        MakeButton(scene, "AdMenuButton", card,
+                   At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
+                   ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
+    }
+    ad->SetActive(false);
+}
+
+}  // namespace hb::scenes
