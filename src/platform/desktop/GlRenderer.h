@@ -1,0 +1,58 @@
+// Draws a DrawList with OpenGL ES 2.0: one shader, one streamed vertex and index buffer,
+// one alpha atlas texture. Only ES 2.0 / GLSL ES 1.00 features are used, so the same
+// code runs unchanged on WebGL 1.
+//
+// Needs a current GL context for every call, including destruction (call Shutdown while
+// the context is still current; the destructor does not touch GL).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/desktop/Viewport.h"
+
+namespace hb {
+
+class GlRenderer {
+  public:
+    struct Options {
+        // Use 32-bit indices when GL_OES_element_index_uint is there. Off forces the 16-bit
+        // batching path that plain ES 2.0 and WebGL 1 without the extension take.
+        bool allow32BitIndices = true;
+    };
+
+    bool Init(const Options& options, std::string* error);
+    void Shutdown();
+
+    // Clears the whole framebuffer to list.clearColor, then draws the list into the
+    // viewport rectangle (pixels outside it stay background).
+    void Render(const DrawList& list, int framebufferW, int framebufferH,
+                const ViewportRect& viewport);
+
+    bool Uses32BitIndices() const { return use32_; }
+    // Draw calls the last Render issued; more than one only when 16-bit indices force a
+    // large list into batches.
+    int LastBatchCount() const { return lastBatches_; }
+
+  private:
+    void UploadAtlas(const AtlasImage* atlas);
+    void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
+                   size_t indexCount, bool wide);
+
+    bool use32_ = false;
+    unsigned program_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+    int viewportUniform_ = -1, atlasUniform_ = -1;
+    const AtlasImage* uploadedAtlas_ = nullptr;
+    uint64_t uploadedVersion_ = 0;
+    int uploadedW_ = 0, uploadedH_ = 0;
+    int lastBatches_ = 0;
+    // Scratch space for the 16-bit path, kept between frames to avoid reallocating.
+    std::vector<uint16_t> shortIndices_;
+    std::vector<DrawVertex> batchVertices_;
+    std::vector<uint32_t> remapBatch_;
+    std::vector<uint16_t> remapIndex_;
+};
+
+}  // namespace hb

@@ -1,0 +1,330 @@
+#include "platform/desktop/Window.h"
+
+#include <GLES2/gl2.h>
+#include <GLFW/glfw3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/desktop/GlRenderer.h"
+
+namespace hb {
+
+namespace {
+
+// GLFW reports errors through one global callback; keep the latest so Open can say what
+// went wrong in one line instead of GLFW printing to the terminal.
+std::string g_lastGlfwError;
+
+void OnGlfwError(int /*code*/, const char* description) {
+    g_lastGlfwError = description ? description : "unknown GLFW error";
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+std::string Failure(const std::string& cause) {
+    return "hexbloom: cannot open a window: " + cause +
+           ". Run with --headless --script FILE to play without a window.";
+}
+
+std::string GlfwCause(const char* what) {
+    return g_lastGlfwError.empty() ? std::string(what)
+                                   : std::string(what) + " (" + g_lastGlfwError + ")";
+}
+
+// GLFW starts once per process and is never shut down: shutting it down unloads the GL
+// driver, and doing that for every window would only cost start-up time for the next
+// one. The operating system closes the display connection at exit.
+bool EnsureGlfw() {
+    static bool started = false;
+    if (started) return true;
+    glfwSetErrorCallback(OnGlfwError);
+    started = glfwInit() == GLFW_TRUE;
+    return started;
+}
+
+// The monitor showing most of the window, for going full screen where the player is.
+GLFWmonitor* MonitorOf(GLFWwindow* window) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    if (count <= 0) return glfwGetPrimaryMonitor();
+    int wx, wy, ww, wh;
+    glfwGetWindowPos(window, &wx, &wy);
+    glfwGetWindowSize(window, &ww, &wh);
+    GLFWmonitor* best = monitors[0];
+    long bestArea = -1;
+    for (int i = 0; i < count; ++i) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (!mode) continue;
+        int mx, my;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        const long ox = std::max(0, std::min(wx + ww, mx + mode->width) - std::max(wx, mx));
+        const long oy = std::max(0, std::min(wy + wh, my + mode->height) - std::max(wy, my));
+        if (ox * oy > bestArea) {
+            bestArea = ox * oy;
+            best = monitors[i];
+        }
+    }
+    return best;
+}
+
+double RefreshRateOf(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
+    if (!monitor) monitor = MonitorOf(window);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode && mode->refreshRate > 0 ? mode->refreshRate : 60.0;
+}
+
+}  // namespace
+
+struct Window::Callbacks {
+    static Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+    static void Damage(GLFWwindow* w) { Self(w)->damaged_ = true; }
+    static void FramebufferSize(GLFWwindow* w, int width, int height) {
+        Self(w)->framebufferW_ = width;
+        Self(w)->framebufferH_ = height;
+        Damage(w);
+    }
+    static void WindowSize(GLFWwindow* w, int width, int height) {
+        Self(w)->windowW_ = width;
+        Self(w)->windowH_ = height;
+        Damage(w);
+    }
+    static void WindowPos(GLFWwindow* w, int, int) {
+        Self(w)->refreshRate_ = RefreshRateOf(w);  // may have moved to another monitor
+    }
+    static void CursorPos(GLFWwindow* w, double x, double y) {
+        Self(w)->cursorX_ = x;
+        Self(w)->cursorY_ = y;
+    }
+    static void ContentScale(GLFWwindow* w, float, float) { Damage(w); }
+    static void Iconify(GLFWwindow* w, int iconified) {
+        Self(w)->iconified_ = iconified == GLFW_TRUE;
+        Damage(w);
+    }
+    static void Key(GLFWwindow* w, int key, int, int action, int) {
+        if (key == GLFW_KEY_F11 && action == GLFW_PRESS) Self(w)->f11Latched_ = true;
+    }
+    static void MouseButton(GLFWwindow* w, int button, int action, int) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) Self(w)->pressLatched_ = true;
+    }
+};
+
+Window::Window() = default;
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::Open(const WindowOptions& options, std::string* error) {
+    Close();
+    auto fail = [&](const std::string& cause) {
+        if (error) *error = Failure(cause);
+        return false;
+    };
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+        return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+
+    g_lastGlfwError.clear();
+    if (!EnsureGlfw()) return fail(GlfwCause("the window system did not start"));
+
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    // On screens with a content scale the window opens at the same physical size as on a
+    // plain one; the framebuffer then has more pixels than the window has units.
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
+    if (!window_) {
+        // Some drivers give ES contexts only through EGL.
+        const std::string nativeError = g_lastGlfwError;
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
+        if (!window_) {
+            if (g_lastGlfwError.empty()) g_lastGlfwError = nativeError;
+            return fail(GlfwCause("no OpenGL ES 2.0 window could be created"));
+        }
+    }
+    glfwSetWindowUserPointer(window_, this);
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(options.vsync ? 1 : 0);
+
+    renderer_ = std::make_unique<GlRenderer>();
+    std::string glError;
+    if (!renderer_->Init({.allow32BitIndices = options.allow32BitIndices}, &glError)) {
+        renderer_.reset();
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+        return fail(glError);
+    }
+
+    glfwSetFramebufferSizeCallback(window_, Callbacks::FramebufferSize);
+    glfwSetWindowSizeCallback(window_, Callbacks::WindowSize);
+    glfwSetWindowPosCallback(window_, Callbacks::WindowPos);
+    glfwSetCursorPosCallback(window_, Callbacks::CursorPos);
+    glfwSetWindowRefreshCallback(window_, Callbacks::Damage);
+    glfwSetWindowContentScaleCallback(window_, Callbacks::ContentScale);
+    glfwSetWindowIconifyCallback(window_, Callbacks::Iconify);
+    glfwSetKeyCallback(window_, Callbacks::Key);
+    glfwSetMouseButtonCallback(window_, Callbacks::MouseButton);
+
+    fullscreen_ = false;
+    damaged_ = true;
+    hasFrame_ = false;
+    pressLatched_ = f11Latched_ = false;
+    RefreshCachedState();
+    if (options.fullscreen) SetFullscreen(true);
+    return true;
+}
+
+void Window::Close() {
+    if (!window_) return;
+    glfwMakeContextCurrent(window_);
+    if (renderer_) renderer_->Shutdown();
+    renderer_.reset();
+    // Destroying the window gives a full-screen monitor its video mode back; GLFW itself
+    // stays up (see EnsureGlfw).
+    glfwDestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void Window::PollEvents() {
+    if (window_) glfwPollEvents();
+}
+
+void Window::WaitEvents(double seconds) {
+    if (window_ && seconds > 0) glfwWaitEventsTimeout(seconds);
+}
+
+void Window::RefreshCachedState() {
+    glfwGetWindowSize(window_, &windowW_, &windowH_);
+    glfwGetFramebufferSize(window_, &framebufferW_, &framebufferH_);
+    glfwGetCursorPos(window_, &cursorX_, &cursorY_);
+    iconified_ = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE;
+    refreshRate_ = RefreshRateOf(window_);
+}
+
+bool Window::ShouldClose() const {
+    return !window_ || glfwWindowShouldClose(window_);
+}
+
+bool Window::Iconified() const {
+    return window_ && iconified_;
+}
+
+void Window::SetFullscreen(bool on) {
+    if (!window_ || on == fullscreen_) return;
+    if (on) {
+        glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+        glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+        GLFWmonitor* monitor = MonitorOf(window_);
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) return;
+        glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, std::max(1, windowedW_),
+                             std::max(1, windowedH_), 0);
+    }
+    fullscreen_ = on;
+    damaged_ = true;
+    RefreshCachedState();
+}
+
+double Window::RefreshRate() const {
+    return refreshRate_;
+}
+
+int Window::FramebufferWidth() const {
+    return window_ ? framebufferW_ : 0;
+}
+
+int Window::FramebufferHeight() const {
+    return window_ ? framebufferH_ : 0;
+}
+
+ViewportRect Window::Viewport() const {
+    return FitViewport(FramebufferWidth(), FramebufferHeight());
+}
+
+RawInput Window::SampleInput() {
+    RawInput in;
+    if (!window_) return in;
+    in.mouseHeld =
+        glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS || pressLatched_;
+    pressLatched_ = false;
+    const Vector2 p = CursorToViewport(cursorX_, cursorY_, windowW_, windowH_, framebufferW_,
+                                       framebufferH_, Viewport());
+    in.mouseX = p.x;
+    in.mouseY = p.y;
+    in.toggleFullscreen = f11Latched_;
+    f11Latched_ = false;
+    return in;
+}
+
+bool Window::TakeDamage() {
+    const bool d = damaged_;
+    damaged_ = false;
+    return d;
+}
+
+void Window::Render(const DrawList& list) {
+    glfwMakeContextCurrent(window_);
+    renderer_->Render(list, framebufferW_, framebufferH_, Viewport());
+}
+
+void Window::Present(const DrawList& list) {
+    if (!window_) return;
+    Render(list);
+    glfwSwapBuffers(window_);
+    // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
+    // and no allocation.
+    lastFrame_ = list;
+    hasFrame_ = true;
+}
+
+bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {
+    if (!window_ || !hasFrame_) return false;
+    // After a swap the back buffer's contents are undefined, so draw the frame once more
+    // and read it before anything is shown.
+    Render(lastFrame_);
+    const ViewportRect r =
+        wholeWindow ? ViewportRect{0, 0, framebufferW_, framebufferH_} : Viewport();
+    if (r.width <= 0 || r.height <= 0) return false;
+    std::vector<uint8_t> rgba(size_t(r.width) * r.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL rows run bottom-up; PNG rows top-down. Alpha is dropped: the picture is opaque.
+    std::vector<uint8_t> rgb(size_t(r.width) * r.height * 3);
+    for (int y = 0; y < r.height; ++y) {
+        const uint8_t* src = &rgba[size_t(r.height - 1 - y) * r.width * 4];
+        uint8_t* dst = &rgb[size_t(y) * r.width * 3];
+        for (int x = 0; x < r.width; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return stbi_write_png(pngPath.c_str(), r.width, r.height, 3, rgb.data(), r.width * 3) != 0;
+}
+
+bool Window::Uses32BitIndices() const {
+    return renderer_ && renderer_->Uses32BitIndices();
+}
+
+int Window::LastBatchCount() const {
+    return renderer_ ? renderer_->LastBatchCount() : 0;
+}
+
+}  // namespace hb

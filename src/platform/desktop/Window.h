@@ -1,0 +1,100 @@
+// The desktop window: a GLFW window with an OpenGL ES 2.0 context showing the game's
+// portrait picture, letterboxed to 9:16 inside whatever shape the window has.
+// See DesktopBackend.h for what the desktop backend does and does not do.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/DrawList.h"
+#include "platform/desktop/Viewport.h"
+
+struct GLFWwindow;
+
+namespace hb {
+
+class GlRenderer;
+
+struct WindowOptions {
+    int width = 540, height = 960;  // window size in screen units (the app parses --size)
+    bool fullscreen = false;        // start on the monitor's current video mode
+    bool vsync = true;
+    std::string title = "Hexbloom";
+    // Off forces 16-bit index batching as on GL ES 2.0 without GL_OES_element_index_uint.
+    bool allow32BitIndices = true;
+};
+
+class Window {
+  public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its GL context. On failure returns false and sets `error` to a
+    // single line naming the cause and the --headless way out; nothing is printed.
+    bool Open(const WindowOptions& options, std::string* error);
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+
+    // Handles pending window-system events without waiting / waiting at most `seconds`.
+    void PollEvents();
+    void WaitEvents(double seconds);
+    bool ShouldClose() const;
+    bool Iconified() const;
+
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    bool Fullscreen() const { return fullscreen_; }
+
+    // The monitor's refresh rate in Hz, or 60 when the window system does not say.
+    double RefreshRate() const;
+    int FramebufferWidth() const;
+    int FramebufferHeight() const;
+    // This frame's 9:16 picture inside the framebuffer.
+    ViewportRect Viewport() const;
+
+    // Mouse state in viewport pixels (origin bottom-left). A click that began and ended
+    // between two samples still reads as held once, so quick taps are never lost.
+    // toggleFullscreen reports F11 since the last sample.
+    RawInput SampleInput();
+    // True when the picture must be redrawn whatever the game says: resized, exposed,
+    // fullscreen switched. Clears the flag.
+    bool TakeDamage();
+
+    // Draws the list into the viewport and shows it.
+    void Present(const DrawList& list);
+    // Writes the last presented frame as a PNG (top row first): the viewport only, or the
+    // whole framebuffer including the bars. The list given to Present must still be alive
+    // (its atlas is read again).
+    bool SaveScreenshot(const std::string& pngPath, bool wholeWindow = false);
+
+    // For tests: whether the renderer draws with 32-bit indices, and its last batch count.
+    bool Uses32BitIndices() const;
+    int LastBatchCount() const;
+
+  private:
+    struct Callbacks;
+    void Render(const DrawList& list);
+
+    GLFWwindow* window_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    DrawList lastFrame_;  // re-rendered for screenshots: the back buffer is gone after a swap
+    bool hasFrame_ = false;
+    bool fullscreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    bool damaged_ = true;
+    bool pressLatched_ = false;
+    bool f11Latched_ = false;
+    // Asking X11 for sizes, the cursor, the minimised state or the monitor's mode costs a
+    // round trip to the server each time; callbacks keep them here instead, so an idle
+    // frame talks to the window system only to look for new events.
+    void RefreshCachedState();
+    int windowW_ = 0, windowH_ = 0, framebufferW_ = 0, framebufferH_ = 0;
+    double cursorX_ = 0, cursorY_ = 0;
+    bool iconified_ = false;
+    double refreshRate_ = 60;
+};
+
+}  // namespace hb

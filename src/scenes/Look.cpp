@@ -1,0 +1,435 @@
+#include "scenes/Look.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace hb::look {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+Color Mul(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+Color WithAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+float Lightness(Color c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+Vector2 Polar(float radius, float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    return {radius * std::cos(a), radius * std::sin(a)};
+}
+
+// Corner k of a pointy-top hexagon: corner 0 at the top, counter-clockwise.
+Vector2 HexCorner(float radius, int k) {
+    return Polar(radius, 90.0f + 60.0f * k);
+}
+
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Collects triangles for one mesh in drawing order.
+class MeshBuilder {
+  public:
+    explicit MeshBuilder(float z = 0) : z_(z) {}
+
+    uint32_t Vertex(Vector2 p, Color c) {
+        mesh_->vertices.push_back({{p.x, p.y, z_}, c});
+        return static_cast<uint32_t>(mesh_->vertices.size() - 1);
+    }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        mesh_->indices.insert(mesh_->indices.end(), {a, b, c});
+    }
+
+    // A convex or star-shaped polygon as a fan around `centre`; each rim point has its own
+    // colour, the centre another, and the colours blend in between.
+    void Fan(Vector2 centre, Color centreColor, const std::vector<Vector2>& rim,
+             const std::vector<Color>& rimColors) {
+        const uint32_t c = Vertex(centre, centreColor);
+        const uint32_t first = static_cast<uint32_t>(mesh_->vertices.size());
+        for (size_t i = 0; i < rim.size(); ++i)
+            Vertex(rim[i], rimColors[i % rimColors.size()]);
+        for (uint32_t i = 0; i < rim.size(); ++i)
+            Triangle(c, first + i, first + (i + 1) % static_cast<uint32_t>(rim.size()));
+    }
+    void Fan(Vector2 centre, const std::vector<Vector2>& rim, Color color) {
+        Fan(centre, color, rim, {color});
+    }
+
+    // Any simple polygon (counter-clockwise or clockwise) by ear clipping; for the
+    // concave shapes of the icons.
+    void Polygon(std::vector<Vector2> pts, Color color) {
+        if (pts.size() < 3) return;
+        float area = 0;
+        for (size_t i = 0; i < pts.size(); ++i)
+            area += Cross(pts[i], pts[(i + 1) % pts.size()]);
+        if (area < 0) std::reverse(pts.begin(), pts.end());
+        std::vector<uint32_t> idx;
+        for (const Vector2& p : pts)
+            idx.push_back(Vertex(p, color));
+        std::vector<size_t> remaining(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            remaining[i] = i;
+        size_t guard = 0;
+        while (remaining.size() > 3 && guard++ < 10000) {
+            bool clipped = false;
+            for (size_t i = 0; i < remaining.size(); ++i) {
+                const size_t ia = remaining[(i + remaining.size() - 1) % remaining.size()];
+                const size_t ib = remaining[i];
+                const size_t ic = remaining[(i + 1) % remaining.size()];
+                const Vector2 a = pts[ia], b = pts[ib], c = pts[ic];
+                if (Cross(b - a, c - b) <= 1e-7f) continue;  // reflex corner
+                bool inside = false;
+                for (size_t j : remaining) {
+                    if (j == ia || j == ib || j == ic) continue;
+                    const Vector2 p = pts[j];
+                    if (Cross(b - a, p - a) >= 0 && Cross(c - b, p - b) >= 0 &&
+                        Cross(a - c, p - c) >= 0) {
+                        inside = true;
+                        break;
+                    }
+                }
+                if (inside) continue;
+                Triangle(idx[ia], idx[ib], idx[ic]);
+                remaining.erase(remaining.begin() + static_cast<long>(i));
+                clipped = true;
+                break;
+            }
+            if (!clipped) break;
+        }
+        if (remaining.size() == 3)
+            Triangle(idx[remaining[0]], idx[remaining[1]], idx[remaining[2]]);
+    }
+
+    // The band between two rings of equal point count, each quad with its own colours at
+    // the outer and inner edge (for bevels and inner shadows).
+    void Band(const std::vector<Vector2>& outer, const std::vector<Vector2>& inner,
+              const std::vector<Color>& outerColors, const std::vector<Color>& innerColors) {
+        const size_t n = outer.size();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const uint32_t a = Vertex(outer[i], outerColors[i]),
+                           b = Vertex(outer[j], outerColors[i]);
+            const uint32_t c = Vertex(inner[j], innerColors[i]),
+                           d = Vertex(inner[i], innerColors[i]);
+            Triangle(a, b, c);
+            Triangle(a, c, d);
+        }
+    }
+
+    void Disc(Vector2 centre, float radius, Color color, int segments = 40) {
+        std::vector<Vector2> rim;
+        for (int i = 0; i < segments; ++i)
+            rim.push_back(centre + Polar(radius, 360.0f * i / segments));
+        Fan(centre, rim, color);
+    }
+
+    void Annulus(Vector2 centre, float outerR, float innerR, Color color, int segments = 40) {
+        std::vector<Vector2> o, in;
+        for (int i = 0; i < segments; ++i) {
+            o.push_back(centre + Polar(outerR, 360.0f * i / segments));
+            in.push_back(centre + Polar(innerR, 360.0f * i / segments));
+        }
+        const std::vector<Color> cs(segments, color);
+        Band(o, in, cs, cs);
+    }
+
+    // A thick line through the points with round joins and caps; closed for outlines.
+    void Stroke(const std::vector<Vector2>& pts, bool closed, float halfWidth, Color color) {
+        const size_t n = pts.size();
+        const size_t segments = closed ? n : n - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const Vector2 a = pts[i], b = pts[(i + 1) % n];
+            const Vector2 d = b - a;
+            const float len = d.Length();
+            if (len <= 0) continue;
+            const Vector2 nrm{-d.y / len * halfWidth, d.x / len * halfWidth};
+            const uint32_t v0 = Vertex(a + nrm, color), v1 = Vertex(b + nrm, color);
+            const uint32_t v2 = Vertex(b - nrm, color), v3 = Vertex(a - nrm, color);
+            Triangle(v0, v1, v2);
+            Triangle(v0, v2, v3);
+        }
+        for (const Vector2& p : pts)
+            Disc(p, halfWidth, color, 16);
+    }
+
+    // A soft spot: opaque-ish centre fading to nothing at the ellipse's edge.
+    void Glow(Vector2 centre, float rx, float ry, Color color, int segments = 32) {
+        std::vector<Vector2> rim;
+        for (int i = 0; i < segments; ++i) {
+            const Vector2 p = Polar(1, 360.0f * i / segments);
+            rim.push_back(centre + Vector2{p.x * rx, p.y * ry});
+        }
+        Fan(centre, color, rim, {WithAlpha(color, 0)});
+    }
+
+    MeshPtr Done() { return std::move(mesh_); }
+
+  private:
+    float z_;
+    std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+};
+
+std::vector<Vector2> Hexagon(float radius, Vector2 offset = {}) {
+    std::vector<Vector2> pts;
+    for (int k = 0; k < 6; ++k)
+        pts.push_back(offset + HexCorner(radius, k));
+    return pts;
+}
+
+// Light falls from the top-left: how lit an edge facing `normalDegrees` is, -1..1.
+float Lit(float normalDegrees) {
+    const Vector2 n = Polar(1, normalDegrees);
+    const Vector2 light = Polar(1, 120.0f);
+    return n.x * light.x + n.y * light.y;
+}
+
+// Outward normal of hexagon edge k (between corners k and k+1).
+float EdgeNormal(int k) {
+    return 120.0f + 60.0f * k;
+}
+
+// Regular star with `points` tips, first tip straight up.
+std::vector<Vector2> Star(int points, float outerR, float innerR, Vector2 c = {}) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i < points * 2; ++i)
+        pts.push_back(c + Polar(i % 2 ? innerR : outerR, 90.0f + 180.0f * i / points));
+    return pts;
+}
+
+// The symbol of colour i, centred on the origin, about 0.36 across.
+void AddSymbol(MeshBuilder& b, int i, Vector2 c, Color color) {
+    switch (i) {
+        case 0:  // circle
+            b.Disc(c, 0.165f, color);
+            break;
+        case 1: {  // triangle, point up, centred on its area
+            b.Fan(c,
+                  {c + Vector2{0, 0.2f}, c + Vector2{-0.19f, -0.13f}, c + Vector2{0.19f, -0.13f}},
+                  color);
+            break;
+        }
+        case 2:  // square
+            b.Fan(c,
+                  {c + Vector2{-0.14f, -0.14f}, c + Vector2{0.14f, -0.14f},
+                   c + Vector2{0.14f, 0.14f}, c + Vector2{-0.14f, 0.14f}},
+                  color);
+            break;
+        case 3:  // diamond
+            b.Fan(c,
+                  {c + Vector2{0, 0.2f}, c + Vector2{-0.15f, 0}, c + Vector2{0, -0.2f},
+                   c + Vector2{0.15f, 0}},
+                  color);
+            break;
+        case 4:  // five-pointed star
+            b.Fan(c, Star(5, 0.2f, 0.085f, c), color);
+            break;
+        case 5: {  // plus
+            const float l = 0.18f, w = 0.06f;
+            b.Fan(c,
+                  {c + Vector2{-l, -w}, c + Vector2{l, -w}, c + Vector2{l, w}, c + Vector2{-l, w}},
+                  color);
+            b.Fan(c,
+                  {c + Vector2{-w, -l}, c + Vector2{w, -l}, c + Vector2{w, l}, c + Vector2{-w, l}},
+                  color);
+            break;
+        }
+        case 6:  // ring
+            b.Annulus(c, 0.175f, 0.095f, color);
+            break;
+        default: {  // crescent: the outer arc round the left, an inner arc back
+            const float r = 0.18f, meet = 58.0f, shift = 0.075f;
+            c = c + Vector2{0.03f, 0};  // its weight sits left: nudge it to look centred
+            std::vector<Vector2> pts;
+            for (int k = 0; k <= 24; ++k)
+                pts.push_back(c + Polar(r, meet + (360 - 2 * meet) * k / 24));
+            // The inner circle is centred further right and passes through both tips.
+            const Vector2 inner = c + Vector2{shift, 0};
+            const Vector2 tip = pts.front() - inner;
+            const float innerR = tip.Length();
+            const float tipAngle = std::atan2(tip.y, tip.x) * 180 / kPi;
+            for (int k = 23; k >= 1; --k)
+                pts.push_back(inner + Polar(innerR, tipAngle + (360 - 2 * tipAngle) * k / 24));
+            b.Polygon(pts, color);
+            break;
+        }
+    }
+}
+
+// Bright fill with a dark outline: the outline is the fill's own shape stroked wide and
+// drawn first, so only its outer half shows.
+const Color kIconFill = Color::FromBytes(255, 253, 244);
+const Color kIconOutline = Color::FromBytes(18, 20, 32);
+constexpr float kIconOutlineHalf = 0.045f;
+
+void OutlinedPolygon(MeshBuilder& b, const std::vector<Vector2>& pts, Color fill) {
+    b.Stroke(pts, true, kIconOutlineHalf, kIconOutline);
+    b.Polygon(pts, kIconOutline);
+    b.Polygon(pts, fill);
+}
+
+}  // namespace
+
+Color BackgroundColor() {
+    return Color::FromBytes(17, 22, 38);
+}
+
+int PieceColorCount() {
+    return 8;
+}
+
+Color PieceBaseColor(int i) {
+    // Okabe-Ito hues, lifted a little so they still glow at the unselected tint.
+    static const std::array<Color, 8> kColors = {
+        Color::FromBytes(250, 170, 28),   // orange
+        Color::FromBytes(96, 192, 246),   // sky blue
+        Color::FromBytes(22, 184, 136),   // bluish green
+        Color::FromBytes(246, 234, 84),   // yellow
+        Color::FromBytes(52, 124, 228),   // blue
+        Color::FromBytes(236, 94, 30),    // vermillion
+        Color::FromBytes(218, 124, 182),  // reddish purple
+        Color::FromBytes(226, 230, 238),  // pearl
+    };
+    const int n = static_cast<int>(kColors.size());
+    return kColors[((i % n) + n) % n];
+}
+
+MeshPtr PieceMesh(int colourIndex) {
+    const int index = ((colourIndex % PieceColorCount()) + PieceColorCount()) % PieceColorCount();
+    const Color base = PieceBaseColor(index);
+    const float r = kPieceRadius;
+    const float faceR = r * 0.84f;
+    MeshBuilder b;
+
+    // Soft contact shadow just below the piece, on the slot.
+    b.Fan({0, -0.035f}, WithAlpha(Color(0, 0, 0), 0.45f), Hexagon(r * 1.02f, {0, -0.035f}),
+          {WithAlpha(Color(0, 0, 0), 0.0f)});
+    b.Fan({0, -0.03f}, Hexagon(r, {0, -0.03f}), WithAlpha(Color(0, 0, 0), 0.35f));
+
+    // Bevel: six slanted faces, each shaded by how it faces the light.
+    const std::vector<Vector2> outer = Hexagon(r), inner = Hexagon(faceR);
+    std::vector<Color> outerColors, innerColors;
+    for (int k = 0; k < 6; ++k) {
+        const float lit = Lit(EdgeNormal(k));
+        const Color shade =
+            lit >= 0 ? Mix(base, Color(1, 1, 1), 0.38f * lit) : Mul(base, 1.0f + 0.42f * lit);
+        outerColors.push_back(Mul(shade, 0.92f));
+        innerColors.push_back(shade);
+    }
+    b.Band(outer, inner, outerColors, innerColors);
+    // A crisp dark line round the very edge keeps neighbours apart even at a glance.
+    b.Band(Hexagon(r), Hexagon(r * 0.975f), std::vector<Color>(6, Mul(base, 0.5f)),
+           std::vector<Color>(6, Mul(base, 0.62f)));
+
+    // The face: flat base colour, so the piece's colour is unmistakable.
+    b.Fan({0, 0}, inner, base);
+
+    // Symbol, in a shade that contrasts with the face: deep on light colours, pale on
+    // darker ones. An embossed lip below it catches the light.
+    const bool light = Lightness(base) >= 0.6f;
+    const Color symbol = light ? Mul(base, 0.36f) : Mix(base, Color(1, 1, 1), 0.72f);
+    const Color lip = light ? Mix(base, Color(1, 1, 1), 0.45f) : Mul(base, 0.55f);
+    const Vector2 centre{0, 0.0f};
+    AddSymbol(b, index, centre + Vector2{0, -0.022f}, lip);
+    AddSymbol(b, index, centre, symbol);
+
+    // Gloss over the upper face.
+    b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f));
+    return b.Done();
+}
+
+MeshPtr TileMesh() {
+    const float r = kTileRadius;
+    const Color rim = Color::FromBytes(40, 50, 78);
+    const Color floor = Color::FromBytes(27, 34, 56);
+    MeshBuilder b;
+    // A faint lighter edge around the slot, as if cut into the board.
+    b.Fan({0, 0}, Hexagon(r), rim);
+    // Sunken floor with an inner shadow along its top edges, fading toward the middle.
+    const float floorR = r * 0.92f;
+    b.Fan({0, 0}, Hexagon(floorR), floor);
+    std::vector<Color> edge, mid;
+    for (int k = 0; k < 6; ++k) {
+        const float lit = Lit(EdgeNormal(k));  // top edges face the light: in shadow inside
+        edge.push_back(lit > 0 ? Mul(floor, 1.0f - 0.5f * lit) : Mix(floor, rim, -0.6f * lit));
+        mid.push_back(floor);
+    }
+    b.Band(Hexagon(floorR), Hexagon(floorR * 0.78f), edge, mid);
+    return b.Done();
+}
+
+MeshPtr LightningIconMesh() {
+    MeshBuilder b(kIconZ);
+    // A zig-zag bolt leaning right, 0.42 wide and 0.64 tall.
+    const std::vector<Vector2> bolt = {
+        {0.04f, 0.33f},   {0.21f, 0.33f},   {0.08f, 0.07f},   {0.19f, 0.07f},
+        {-0.10f, -0.33f}, {-0.02f, -0.04f}, {-0.16f, -0.04f},
+    };
+    OutlinedPolygon(b, bolt, Color::FromBytes(255, 246, 196));
+    // A white core down its spine reads as a flash rather than a flat sticker.
+    b.Polygon({{0.08f, 0.28f}, {0.15f, 0.28f}, {0.03f, 0.03f}, {0.0f, 0.0f}}, kIconFill);
+    return b.Done();
+}
+
+MeshPtr DestroyIconMesh() {
+    MeshBuilder b(kIconZ);
+    // An uneven ten-point blast with a hot core.
+    std::vector<Vector2> burst;
+    const float tips[10] = {0.29f, 0.22f, 0.3f, 0.24f, 0.28f, 0.21f, 0.3f, 0.23f, 0.27f, 0.25f};
+    for (int i = 0; i < 20; ++i) {
+        const float radius = i % 2 ? 0.14f : tips[i / 2];
+        burst.push_back(Polar(radius, 90.0f + 18.0f * i + (i % 2 ? 0 : 4.0f * ((i / 2) % 3 - 1))));
+    }
+    b.Stroke(burst, true, kIconOutlineHalf, kIconOutline);
+    b.Fan({0, 0}, burst, kIconOutline);
+    b.Fan({0, 0}, burst, kIconFill);
+    b.Fan({0, 0}, Star(10, 0.15f, 0.09f), Color::FromBytes(255, 214, 120));
+    b.Disc({0, 0}, 0.07f, Color::FromBytes(255, 150, 70));
+    return b.Done();
+}
+
+MeshPtr ShuffleIconMesh() {
+    MeshBuilder b(kIconZ);
+    // Two arrows running left to right that swap places, the second crossing over the
+    // first; each is outlined on its own so the crossing reads as over-and-under.
+    const float half = 0.05f;
+    auto arrow = [&](float fromY, float toY) {
+        const std::vector<Vector2> shaft = {
+            {-0.26f, fromY}, {-0.12f, fromY}, {0.08f, toY}, {0.13f, toY}};
+        const std::vector<Vector2> head = {
+            {0.12f, toY + 0.11f}, {0.28f, toY}, {0.12f, toY - 0.11f}};
+        b.Stroke(shaft, false, half + kIconOutlineHalf, kIconOutline);
+        b.Stroke(head, true, kIconOutlineHalf, kIconOutline);
+        b.Fan({0.17f, toY}, head, kIconOutline);
+        b.Stroke(shaft, false, half, kIconFill);
+        b.Fan({0.17f, toY}, head, kIconFill);
+    };
+    arrow(-0.15f, 0.15f);
+    arrow(0.15f, -0.15f);
+    return b.Done();
+}
+
+PopEffectLook DefaultPopEffectLook() {
+    // A quick, light burst: shards fly a cell or two and are gone in under a second.
+    return {.count = 12,
+            .speedMin = 1.4f,
+            .speedMax = 3.4f,
+            .life = 0.75f,
+            .sizeMin = 0.06f,
+            .sizeMax = 0.15f,
+            .gravity = -5.5f};
+}
+
+}  // namespace hb::look
