@@ -174,6 +174,12 @@ void ParticleSystem::Play() {
     if (gameObject()->scene()) gameObject()->scene()->Touch();
 }
 
+void ParticleSystem::LateUpdate(float dt) {
+    if (particles_.empty() && !playing_) return;
+    Simulate(dt);
+    if (gameObject()->scene()) gameObject()->scene()->Touch();
+}
+
 void ParticleSystem::Simulate(float dt) {
     const float g = gravity * transform().lossyScale().x;
     for (auto& p : particles_) {
@@ -283,7 +289,7 @@ namespace {
 std::atomic<int> gNextPlayerId{1};
 }
 
-AudioSource::AudioSource() : playerId_(gNextPlayerId++) {}
+AudioSource::AudioSource() : playerId_(gNextPlayerId++) { wantsFrameCalls_ = false; }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!c) return;

@@ -34,6 +34,7 @@ struct Bounds {
 // Orthographic camera looking along +z from its position.
 class Camera : public Component {
 public:
+    Camera() { wantsFrameCalls_ = false; }
     float orthographicSize = 8;  // half of the visible height, in world units
 
     // `screen` in pixels (origin bottom-left); z is the distance in front of the camera.
@@ -51,6 +52,7 @@ struct Material {
 // Draws a mesh with the object's world transform; vertex colours × material colour.
 class MeshRenderer : public Component {
 public:
+    MeshRenderer() { wantsFrameCalls_ = false; }
     MeshPtr mesh;
     int sortingOrder = 0;  // higher draws on top; ties keep creation order
 
@@ -72,6 +74,7 @@ private:
 
 class Collider : public Component {
 public:
+    Collider() { wantsFrameCalls_ = false; }
     // Distance along the ray to the hit, when the ray hits.
     virtual bool Intersect(const Ray& ray, float* distance) const = 0;
 };
@@ -125,7 +128,9 @@ public:
     int sortingOrder = 30;
     bool playOnAwake = false;
 
+    ParticleSystem() { wantsLateUpdate_ = true; }
     void Awake() override;
+    void LateUpdate(float dt) override;
     void Play();
     void Stop() { particles_.clear(); playing_ = false; }
     void Simulate(float dt);
@@ -165,6 +170,7 @@ struct Rect {
 // object's world position is its pivot point in screen pixels.
 class RectTransform : public Component {
 public:
+    RectTransform() { wantsFrameCalls_ = false; }
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};  // pivot offset from the anchor reference point
@@ -204,7 +210,7 @@ private:
 // Plays clips through a mixer group. One-shots overlap earlier plays.
 class AudioSource : public Component {
 public:
-    AudioSource();
+    AudioSource();  // no frame calls
     AudioClipPtr clip;
     std::string outputGroup = "Effects";
     float volume = 1.0f;

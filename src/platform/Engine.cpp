@@ -135,7 +135,7 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     // 2. Input.
     input_.Sample(raw);
 
-    if (scene_) Canvas::LayoutAll(*scene_);
+    LayoutInterface();
 
     if (scene_) {
         // 3. Interface events.
@@ -166,16 +166,21 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
 }
 
 void Engine::AdvanceParticles(float dt) {
+    if (scene_) scene_->RunLateUpdates(dt);
+}
+
+void Engine::LayoutInterface() {
+    // Rectangles only move when the screen or something in the scene changed.
     if (!scene_) return;
-    for (const auto& o : scene_->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        if (auto* ps = o->GetComponent<ParticleSystem>()) {
-            if (ps->aliveCount() > 0 || ps->isPlaying()) {
-                ps->Simulate(dt);
-                scene_->Touch();
-            }
-        }
+    if (scene_.get() == layoutScene_ && scene_->version() == layoutVersion_ &&
+        screenWidth_ == layoutWidth_ && screenHeight_ == layoutHeight_) {
+        return;
     }
+    Canvas::LayoutAll(*scene_);
+    layoutScene_ = scene_.get();
+    layoutVersion_ = scene_->version();
+    layoutWidth_ = screenWidth_;
+    layoutHeight_ = screenHeight_;
 }
 
 }  // namespace hb

@@ -117,6 +117,7 @@ public:
 
 private:
     void AdvanceParticles(float dt);
+    void LayoutInterface();
 
     std::vector<SceneEntry> buildList_;
     std::unique_ptr<Scene> scene_;
@@ -143,6 +144,9 @@ private:
     float deltaTime_ = 0;
     int screenWidth_ = 900, screenHeight_ = 1600;
     uint64_t drawnVersion_ = 0;
+    const Scene* layoutScene_ = nullptr;
+    uint64_t layoutVersion_ = 0;
+    int layoutWidth_ = 0, layoutHeight_ = 0;
     bool forceRedraw_ = true;
     bool quitRequested_ = false;
     std::function<void()> afterStart_;

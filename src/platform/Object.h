@@ -118,6 +118,8 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
+    // Phase 7 (effects and animation), for components that asked for it.
+    virtual void LateUpdate(float /*dt*/) {}
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
@@ -127,6 +129,13 @@ public:
 
     // Starts a timed sequence owned by this component; its first step runs now.
     Coroutine StartCoroutine(Routine routine);
+
+protected:
+    // Set in the constructor by components that advance in phase 7.
+    bool wantsLateUpdate_ = false;
+    // Cleared in the constructor by stock components with no Start or Update of their
+    // own (renderers, colliders, rectangles), so the frame loop never visits them.
+    bool wantsFrameCalls_ = true;
 
 private:
     friend class GameObject;

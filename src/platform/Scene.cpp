@@ -68,7 +68,19 @@ void Scene::EndBuild() {
     }
 }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+    if (c->wantsFrameCalls_) frameComponents_.push_back(c);
+    if (c->wantsLateUpdate_) lateUpdaters_.push_back(c);
+}
+
+void Scene::RunLateUpdates(float dt) {
+    const size_t n = lateUpdaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate(dt);
+    }
+}
 
 void Scene::AwakeComponent(Component* c) {
     if (c->awoken_) return;
@@ -88,19 +100,30 @@ void Scene::AwakeSubtree(GameObject* root) {
 
 void Scene::RunStarts() {
     // Components created during this phase start in the next frame.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    // Everything before firstUnstarted_ has started; hidden pieces keep the mark low, so
+    // the scan is short once a board is revealed.
+    const size_t n = frameComponents_.size();
+    bool allStarted = true;
+    for (size_t i = firstUnstarted_; i < n; ++i) {
+        Component* c = frameComponents_[i];
+        if (c->started_) {
+            if (allStarted) firstUnstarted_ = i + 1;
+            continue;
+        }
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            allStarted = false;
+            continue;
+        }
         c->started_ = true;
         c->Start();
+        if (allStarted) firstUnstarted_ = i + 1;
     }
 }
 
 void Scene::RunUpdates() {
-    const size_t n = components_.size();
+    const size_t n = frameComponents_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = frameComponents_[i];
         if (!c->started_ || !c->isActiveAndEnabled()) continue;
         c->Update();
     }
@@ -147,6 +170,9 @@ void Scene::ProcessDestroys(double now) {
         }
     }
     std::erase_if(components_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(lateUpdaters_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(frameComponents_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    firstUnstarted_ = 0;
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     // Freeing the object drops its alive token: every handle to it now reads empty.
     std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
@@ -179,13 +205,17 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     }
     objects_.clear();
     components_.clear();
+    lateUpdaters_.clear();
+    frameComponents_.clear();
     pendingAwake_.clear();
+    firstUnstarted_ = 0;
     return survivors;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
-    for (const auto& c : object->components_) components_.push_back(c.get());
+    for (const auto& c : object->components_) RegisterComponent(c.get());
+    firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
     Touch();
 }

@@ -45,6 +45,7 @@ public:
     // Frame phases (see Engine::Frame).
     void RunStarts();
     void RunUpdates();
+    void RunLateUpdates(float dt);
     // Really destroys what is due at game time `now`.
     void ProcessDestroys(double now);
     // Destroys every object except those kept alive across loads; returns the survivors.
@@ -69,6 +70,9 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    std::vector<Component*> lateUpdaters_;  // creation order
+    std::vector<Component*> frameComponents_;  // those that get Start and Update
+    size_t firstUnstarted_ = 0;  // components before this index have all started
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;

@@ -17,6 +17,7 @@ class Engine;
 // A filled rectangle with rounded corners (a panel, a button face, a backdrop).
 class Image : public UIGraphic {
   public:
+    Image() { wantsFrameCalls_ = false; }
     Color color{1, 1, 1, 1};
     float cornerRadius = 0;  // canvas units
     // Takes presses (and so blocks what is behind it) even when it is not a button.
@@ -34,6 +35,7 @@ class Image : public UIGraphic {
 // A text label, fitted to its rectangle.
 class Text : public UIGraphic {
   public:
+    Text() { wantsFrameCalls_ = false; }
     std::string text;
     float fontSize = 48;  // canvas units; shrunk when the text would not fit
     Color color{1, 1, 1, 1};

@@ -145,14 +145,17 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 
     const int width = std::max(1, options.width), height = std::max(1, options.height);
+    // EGL first: it is how ES contexts are made on phones and in browsers' GL layers, and
+    // with Mesa it opens in about half the time of GLX. The window system's own API is
+    // the fallback for drivers without EGL.
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!window_) {
-        // Some drivers give ES contexts only through EGL.
-        const std::string nativeError = g_lastGlfwError;
-        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        const std::string eglError = g_lastGlfwError;
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
         window_ = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
         if (!window_) {
-            if (g_lastGlfwError.empty()) g_lastGlfwError = nativeError;
+            if (g_lastGlfwError.empty()) g_lastGlfwError = eglError;
             return fail(GlfwCause("no OpenGL ES 2.0 window could be created"));
         }
     }
