@@ -423,12 +423,12 @@ MeshPtr ShuffleIconMesh() {
 
 PopEffectLook DefaultPopEffectLook() {
     // A quick, light burst: shards fly a cell or two and are gone in under a second.
-    return {.count = 12,
-            .speedMin = 1.4f,
-            .speedMax = 3.4f,
-            .life = 0.75f,
-            .sizeMin = 0.06f,
-            .sizeMax = 0.15f,
+    return {.count = 14,
+            .speedMin = 2.0f,
+            .speedMax = 4.6f,
+            .life = 0.8f,
+            .sizeMin = 0.16f,
+            .sizeMax = 0.30f,
             .gravity = -5.5f};
 }
 

@@ -23,6 +23,9 @@ inline constexpr const char* kMenuScreen = "MenuScreen";
 std::vector<SceneEntry> BuildList();
 
 void BuildSampleScene(Scene& scene);
+// Makes the game scene's templates and sound clips ahead of its first load; safe to call
+// from another thread while the window opens.
+void PrepareAssets();
 void BuildMenuScreen(Scene& scene);
 
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired

@@ -1,0 +1,126 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace hb {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseDouble(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: hexbloom [options]\n"
+           "  --level N            start the game in mode N (0..9)\n"
+           "  --size WxH           window size (default 540x960)\n"
+           "  --fullscreen         start full screen (F11 toggles)\n"
+           "  --prefs PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
+           "  --screenshot FILE    write a PNG of the game and exit\n"
+           "  --after SECONDS      game time before the screenshot (default 3)\n"
+           "  --script FILE        run a script (see README); '-' reads standard input\n"
+           "  --headless           no window: run a script with a fixed time step\n"
+           "  --seed N             seed the random source\n"
+           "  --timings            print start-up phases in milliseconds\n"
+           "  --version, --help\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
+    auto need = [&](size_t& i, std::string* value) {
+        if (i + 1 >= args.size()) {
+            *error = "option " + args[i] + " needs a value";
+            return false;
+        }
+        *value = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") {
+            o->headless = true;
+        } else if (a == "--fullscreen") {
+            o->fullscreen = true;
+        } else if (a == "--timings") {
+            o->timings = true;
+        } else if (a == "--help" || a == "-h") {
+            o->help = true;
+        } else if (a == "--version") {
+            o->version = true;
+        } else if (a == "--script") {
+            if (!need(i, &o->script)) return false;
+        } else if (a == "--prefs") {
+            if (!need(i, &o->prefsPath)) return false;
+            if (o->prefsPath.empty()) {
+                *error = "--prefs needs a file path";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!need(i, &o->screenshot)) return false;
+        } else if (a == "--seed") {
+            if (!need(i, &v)) return false;
+            if (!ParseInt(v, 0, INT64_MAX, &n)) {
+                *error = "--seed takes a whole number, not '" + v + "'";
+                return false;
+            }
+            o->seed = static_cast<uint64_t>(n);
+        } else if (a == "--level") {
+            if (!need(i, &v)) return false;
+            if (!ParseInt(v, INT32_MIN, INT32_MAX, &n)) {
+                *error = "--level takes a whole number, not '" + v + "'";
+                return false;
+            }
+            o->level = static_cast<int>(n);
+        } else if (a == "--after") {
+            if (!need(i, &v)) return false;
+            double d = 0;
+            if (!ParseDouble(v, &d) || d < 0) {
+                *error = "--after takes a number of seconds, not '" + v + "'";
+                return false;
+            }
+            o->screenshotAfter = d;
+        } else if (a == "--size") {
+            if (!need(i, &v)) return false;
+            const size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 16384, &w) ||
+                !ParseInt(v.substr(x + 1), 64, 16384, &h)) {
+                *error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not '" + v + "'";
+                return false;
+            }
+            o->width = static_cast<int>(w);
+            o->height = static_cast<int>(h);
+        } else {
+            *error = "unknown option '" + a + "' (try --help)";
+            return false;
+        }
+    }
+    if (o->headless && o->script.empty()) {
+        *error = "--headless needs --script FILE (or --script - for standard input)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hb

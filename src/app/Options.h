@@ -1,0 +1,30 @@
+// The command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hb {
+
+struct Options {
+    bool headless = false;
+    std::string script;          // file, or "-" for standard input
+    std::optional<uint64_t> seed;
+    std::string prefsPath;       // empty: default (file store in a window, memory headless)
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    std::optional<int> level;    // written to LevelSelected before the game starts
+    std::string screenshot;
+    double screenshotAfter = 3.0;
+    bool timings = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv. On a mistake returns false and sets `error` to one line for the player.
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
+std::string UsageText();
+
+}  // namespace hb

@@ -1,0 +1,573 @@
+#include "app/ScriptParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace hb::script {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+struct Token {
+    std::string text;
+    size_t pos = 0;  // where it starts in the line
+};
+
+// `#` starts a comment when it begins a word, outside a quoted string, so that a pref
+// text or an expected JSON string can still hold one.
+std::string StripComment(const std::string& line) {
+    bool inQuote = false, escaped = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuote) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inQuote = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inQuote = true;
+        } else if (c == '#' && (i == 0 || IsSpace(line[i - 1]))) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::vector<Token> Tokenize(const std::string& line) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        if (i >= line.size()) break;
+        const size_t start = i;
+        while (i < line.size() && !IsSpace(line[i]))
+            ++i;
+        out.push_back({line.substr(start, i - start), start});
+    }
+    return out;
+}
+
+std::string TrimRight(std::string s) {
+    while (!s.empty() && IsSpace(s.back()))
+        s.pop_back();
+    return s;
+}
+
+// The text of the line from token `k` on.
+std::string RestFrom(const std::string& line, const std::vector<Token>& t, size_t k) {
+    return k < t.size() ? TrimRight(line.substr(t[k].pos)) : std::string();
+}
+
+// Quotes shown in messages: long or unprintable input is cut short and escaped, so an
+// error about garbage stays one readable line.
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    size_t n = 0;
+    for (unsigned char c : s) {
+        if (++n > 40) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
+}
+
+int JsonDepth(const std::string& s) {
+    int depth = 0, maxDepth = 0;
+    bool inQuote = false, escaped = false;
+    for (char c : s) {
+        if (inQuote) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inQuote = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inQuote = true;
+        } else if (c == '[' || c == '{') {
+            maxDepth = std::max(maxDepth, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return maxDepth;
+}
+
+bool ValidPointer(const std::string& s) {
+    if (s.empty() || s[0] != '/') return false;
+    try {
+        nlohmann::ordered_json::json_pointer p(s);
+        (void)p;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+class LineParser {
+  public:
+    LineParser(const std::string& line, std::vector<Token> tokens, int number)
+        : line_(line), t_(std::move(tokens)), number_(number) {}
+
+    // Fills `c`; on a mistake returns false with `why_` set.
+    bool Parse(Command* c) {
+        c->line = number_;
+        const std::string& w = t_[0].text;
+        if (w == "seed") {
+            c->op = Op::Seed;
+            if (!Args(1, 1, "seed N")) return false;
+            if (!ParseUnsigned(t_[1].text, &c->seed)) {
+                return Fail("seed: expected a whole number from 0 to 18446744073709551615, got " +
+                            Quote(t_[1].text));
+            }
+            return true;
+        }
+        if (w == "screen") {
+            c->op = Op::Screen;
+            return Args(2, 2, "screen W H") && Int(1, 1, 16384, "screen width", c) &&
+                   Int(2, 1, 16384, "screen height", c);
+        }
+        if (w == "dt") {
+            c->op = Op::Dt;
+            if (!Args(1, 1, "dt SECONDS") || !Real(1, "dt", c)) return false;
+            if (!(c->reals[0] >= 1e-6 && c->reals[0] <= 1)) {
+                return Fail("dt: a frame lasts from 0.000001 to 1 seconds, got " +
+                            Quote(t_[1].text));
+            }
+            return true;
+        }
+        if (w == "pref") return Pref(c);
+        if (w == "unpref") {
+            c->op = Op::Unpref;
+            if (!Args(1, 1, "unpref KEY")) return false;
+            c->text = t_[1].text;
+            return true;
+        }
+        if (w == "rng") {
+            c->op = Op::Rng;
+            if (!Args(1, 1 << 20, "rng V ...")) return false;
+            for (size_t i = 1; i < t_.size(); ++i) {
+                if (!Int(i, INT32_MIN, INT32_MAX, "rng value", c)) return false;
+            }
+            return true;
+        }
+        if (w == "board") {
+            c->op = Op::Board;
+            return Args(0, 0, "board, then one line per row, top row first");
+        }
+        if (w == "load") {
+            c->op = Op::Load;
+            if (!Args(1, 1, "load SCENE")) return false;
+            c->text = t_[1].text;
+            return true;
+        }
+        if (w == "frames") {
+            c->op = Op::Frames;
+            return Args(1, 1, "frames N") && Int(1, 0, kMaxFramesPerCommand, "frames", c);
+        }
+        if (w == "wait") {
+            c->op = Op::Wait;
+            if (!Args(1, 1, "wait SECONDS") || !Real(1, "wait", c)) return false;
+            if (c->reals[0] < 0) return Fail("wait: the time cannot be negative");
+            return true;
+        }
+        if (w == "settle") {
+            c->op = Op::Settle;
+            if (!Args(0, 1, "settle [SECONDS]")) return false;
+            if (t_.size() == 2) {
+                if (!Real(1, "settle", c)) return false;
+                if (!(c->reals[0] > 0)) return Fail("settle: the time limit must be above 0");
+                c->flag = true;
+            } else {
+                c->reals.push_back(30.0);
+            }
+            return true;
+        }
+        if (w == "tapcell") {
+            c->op = Op::TapCell;
+            return Args(2, 2, "tapcell X Y") && Int(1, 0, 1000, "tapcell column", c) &&
+                   Int(2, 0, 1000, "tapcell row", c);
+        }
+        if (w == "tap") {
+            c->op = Op::Tap;
+            return Args(2, 2, "tap PX PY") && Pixel(1, c) && Pixel(2, c);
+        }
+        if (w == "click") {
+            c->op = Op::Click;
+            if (!Args(1, 1 << 20, "click NAME")) return false;
+            c->text = RestFrom(line_, t_, 1);  // control names may hold spaces
+            return true;
+        }
+        if (w == "touch") return Touch(c);
+        if (w == "swipe") {
+            c->op = Op::Swipe;
+            if (!Args(4, 5, "swipe PX0 PY0 PX1 PY1 [SECONDS]")) return false;
+            for (size_t i = 1; i <= 4; ++i) {
+                if (!Pixel(i, c)) return false;
+            }
+            if (t_.size() == 6) {
+                if (!Real(5, "swipe", c)) return false;
+                if (c->reals[4] < 0) return Fail("swipe: the time cannot be negative");
+                c->flag = true;
+            } else {
+                c->reals.push_back(0.2);
+            }
+            return true;
+        }
+        if (w == "ad") {
+            c->op = Op::Ad;
+            if (!Args(1, 1, "ad complete|skip|fail-load|fail-show")) return false;
+            c->text = t_[1].text;
+            if (c->text != "complete" && c->text != "skip" && c->text != "fail-load" &&
+                c->text != "fail-show") {
+                return Fail("ad: unknown outcome " + Quote(c->text) +
+                            " (complete, skip, fail-load or fail-show)");
+            }
+            return true;
+        }
+        if (w == "dump") {
+            c->op = Op::Dump;
+            if (!Args(0, 1, "dump [POINTER]")) return false;
+            if (t_.size() == 2) {
+                c->text = t_[1].text;
+                if (!ValidPointer(c->text)) return BadPointer(c->text);
+            }
+            return true;
+        }
+        if (w == "expect") return Expect(c);
+        if (w == "screenshot") {
+            c->op = Op::Screenshot;
+            if (!Args(1, 2, "screenshot FILE [window]")) return false;
+            c->text = t_[1].text;
+            if (t_.size() == 3) {
+                if (t_[2].text != "window") {
+                    return Fail("screenshot: expected 'window' after the file, got " +
+                                Quote(t_[2].text));
+                }
+                c->flag = true;
+            }
+            return true;
+        }
+        if (!w.empty() && (IsDigit(w[0]) || w[0] == '.')) {
+            return Fail("a board row outside a board (rows follow a 'board' line directly)");
+        }
+        return Fail("unknown command " + Quote(w));
+    }
+
+    const std::string& why() const { return why_; }
+
+  private:
+    bool Fail(std::string why) {
+        why_ = std::move(why);
+        return false;
+    }
+
+    bool Args(size_t min, size_t max, const char* usage) {
+        const size_t n = t_.size() - 1;
+        if (n < min) return Fail(t_[0].text + ": missing arguments (usage: " + usage + ")");
+        if (n > max) {
+            return Fail(t_[0].text + ": too many arguments, " + Quote(t_[max + 1].text) +
+                        " is extra (usage: " + usage + ")");
+        }
+        return true;
+    }
+
+    bool Int(size_t i, long long lo, long long hi, const std::string& what, Command* c) {
+        long long v = 0;
+        if (!ParseInteger(t_[i].text, lo, hi, &v)) {
+            return Fail(what + ": expected a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", got " + Quote(t_[i].text));
+        }
+        c->ints.push_back(v);
+        return true;
+    }
+
+    bool Real(size_t i, const std::string& what, Command* c) {
+        double v = 0;
+        // A million seconds is already far beyond any frame budget; the runner checks the
+        // frame count itself once it knows the frame length.
+        if (!ParseDecimal(t_[i].text, &v) || std::fabs(v) > 1e6) {
+            return Fail(what + ": expected a decimal number of seconds, got " + Quote(t_[i].text));
+        }
+        c->reals.push_back(v);
+        return true;
+    }
+
+    bool Pixel(size_t i, Command* c) {
+        double v = 0;
+        if (!ParseDecimal(t_[i].text, &v) || std::fabs(v) > 1e6) {
+            return Fail(t_[0].text + ": expected a pixel coordinate, got " + Quote(t_[i].text));
+        }
+        c->reals.push_back(v);
+        return true;
+    }
+
+    bool BadPointer(const std::string& p) {
+        return Fail("bad JSON pointer " + Quote(p) +
+                    " (it starts with '/', and '~' is written ~0, '/' ~1)");
+    }
+
+    bool Pref(Command* c) {
+        if (!Args(3, 1 << 20, "pref KEY int V | pref KEY str TEXT")) return false;
+        c->text = t_[1].text;
+        const std::string& kind = t_[2].text;
+        if (kind == "int") {
+            c->op = Op::PrefInt;
+            if (t_.size() > 4) {
+                return Fail("pref: too many arguments, " + Quote(t_[4].text) +
+                            " is extra (usage: pref KEY int V)");
+            }
+            return Int(3, INT32_MIN, INT32_MAX, "pref int value", c);
+        }
+        if (kind == "str") {
+            c->op = Op::PrefStr;
+            const std::string text = RestFrom(line_, t_, 3);
+            if (text.front() == '"') {
+                // A quoted text is a JSON string: "" is the empty string, and quotes let
+                // a text keep leading spaces or a '#'.
+                const auto j = nlohmann::json::parse(text, nullptr, false);
+                if (j.is_discarded() || !j.is_string()) {
+                    return Fail("pref: a quoted text must be one complete JSON string, got " +
+                                Quote(text));
+                }
+                c->value = j.get<std::string>();
+            } else {
+                c->value = text;
+            }
+            return true;
+        }
+        return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
+    }
+
+    bool Touch(Command* c) {
+        if (!Args(3, 3, "touch down|move|up PX PY")) return false;
+        const std::string& phase = t_[1].text;
+        if (phase == "down") {
+            c->op = Op::TouchDown;
+        } else if (phase == "move") {
+            c->op = Op::TouchMove;
+        } else if (phase == "up") {
+            c->op = Op::TouchUp;
+        } else {
+            return Fail("touch: the phase is down, move or up, got " + Quote(phase));
+        }
+        return Pixel(2, c) && Pixel(3, c);
+    }
+
+    bool Expect(Command* c) {
+        c->op = Op::Expect;
+        if (!Args(2, 1 << 20, "expect POINTER JSON")) return false;
+        c->text = t_[1].text;
+        if (!ValidPointer(c->text)) return BadPointer(c->text);
+        const std::string text = RestFrom(line_, t_, 2);
+        if (JsonDepth(text) > kMaxJsonDepth) {
+            return Fail("expect: the value nests deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels");
+        }
+        c->json = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (c->json.is_discarded()) {
+            return Fail("expect: bad JSON value " + Quote(text) + " (strings need double quotes)");
+        }
+        return true;
+    }
+
+    const std::string& line_;
+    std::vector<Token> t_;
+    int number_;
+    std::string why_;
+};
+
+bool IsRowStart(const std::string& token) {
+    return !token.empty() && (IsDigit(token[0]) || token[0] == '.');
+}
+
+bool ParseCell(const std::string& t, LayoutCell* cell) {
+    if (t == ".") return true;
+    if (t.empty() || t.size() > 2 || !IsDigit(t[0])) return false;
+    cell->colour = t[0] - '0';
+    if (t.size() == 2) {
+        if (t[1] != 'L' && t[1] != 'D' && t[1] != 'S') return false;
+        cell->powerup = t[1];
+    }
+    return true;
+}
+
+std::string At(int line, const std::string& why) {
+    return "script:" + std::to_string(line) + ": " + why;
+}
+
+}  // namespace
+
+bool ParseInteger(const std::string& s, long long lo, long long hi, long long* out) {
+    const size_t start = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (start >= s.size()) return false;
+    for (size_t i = start; i < s.size(); ++i) {
+        if (!IsDigit(s[i])) return false;
+    }
+    // from_chars takes a '-' but no '+'.
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    long long v = 0;
+    const auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t* out) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (!IsDigit(c)) return false;
+    }
+    uint64_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseDecimal(const std::string& s, double* out) {
+    // Check the shape first: from_chars alone would take "inf", "nan" and hex digits.
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        size_t expDigits = 0;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != s.size()) return false;
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto r = std::from_chars(first, s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool Parse(std::istream& in, std::vector<Command>* commands, std::string* error) {
+    std::vector<std::string> lines;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        // Editors on some systems start a text file with a byte-order mark.
+        if (lines.empty() && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+        if (raw.size() > kMaxLineLength) {
+            *error = At(static_cast<int>(lines.size()) + 1,
+                        "line longer than " + std::to_string(kMaxLineLength) + " characters");
+            return false;
+        }
+        lines.push_back(StripComment(raw));
+    }
+    if (in.bad()) {
+        *error = "script:" + std::to_string(lines.size() + 1) + ": cannot read the script";
+        return false;
+    }
+
+    commands->clear();
+    size_t i = 0;
+    while (i < lines.size()) {
+        const int number = static_cast<int>(i) + 1;
+        std::vector<Token> tokens = Tokenize(lines[i]);
+        ++i;
+        if (tokens.empty()) continue;
+        Command c;
+        LineParser p(lines[i - 1], std::move(tokens), number);
+        if (!p.Parse(&c)) {
+            *error = At(number, p.why());
+            return false;
+        }
+        if (c.op == Op::Board) {
+            // The rows follow; blank and comment lines between them are fine.
+            std::vector<std::vector<LayoutCell>> topFirst;
+            std::vector<int> topFirstLines;
+            while (i < lines.size()) {
+                const std::vector<Token> row = Tokenize(lines[i]);
+                if (!row.empty() && !IsRowStart(row[0].text)) break;
+                ++i;
+                if (row.empty()) continue;
+                std::vector<LayoutCell> cells;
+                for (const Token& t : row) {
+                    LayoutCell cell;
+                    if (!ParseCell(t.text, &cell)) {
+                        *error = At(static_cast<int>(i),
+                                    "bad board cell " + Quote(t.text) +
+                                        " (a colour 0-9, '.' for no piece, or a colour followed "
+                                        "by L, D or S)");
+                        return false;
+                    }
+                    cells.push_back(cell);
+                }
+                topFirst.push_back(std::move(cells));
+                topFirstLines.push_back(static_cast<int>(i));
+                if (static_cast<int>(topFirst.size()) > kMaxBoardRows) {
+                    *error = At(static_cast<int>(i),
+                                "board taller than " + std::to_string(kMaxBoardRows) + " rows");
+                    return false;
+                }
+            }
+            if (topFirst.empty()) {
+                *error = At(number, "board needs its rows on the following lines, top row first");
+                return false;
+            }
+            const int n = static_cast<int>(topFirst.size());
+            c.layout.line = number;
+            // Checked in the order of the script, so the first wrong line is named.
+            for (int k = 0; k < n; ++k) {
+                const int y = n - 1 - k;
+                const size_t want = (y % 2 == 0) ? 8 : 7;
+                const size_t got = topFirst[static_cast<size_t>(k)].size();
+                if (got != want) {
+                    *error = At(topFirstLines[static_cast<size_t>(k)],
+                                "board row " + std::to_string(y) + " has " + std::to_string(got) +
+                                    " cells, it needs " + std::to_string(want) +
+                                    " (rows count from 0 at the bottom; even rows hold 8, odd "
+                                    "rows 7)");
+                    return false;
+                }
+            }
+            for (int k = n - 1; k >= 0; --k) {
+                c.layout.rows.push_back(std::move(topFirst[static_cast<size_t>(k)]));
+                c.layout.rowLines.push_back(topFirstLines[static_cast<size_t>(k)]);
+            }
+        }
+        commands->push_back(std::move(c));
+    }
+    return true;
+}
+
+}  // namespace hb::script

@@ -1,0 +1,194 @@
+// hexbloom: the game in a window, or a script run headless.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameClient.h"
+#include "app/Options.h"
+#include "app/ScriptRunner.h"
+#include "app/WindowScriptHost.h"
+#include "platform/PrefStore.h"
+#include "platform/UI.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/text/Font.h"
+#include "prefs/Prefs.h"
+#include "scenes/Scenes.h"
+
+#ifdef HEXBLOOM_HAS_DESKTOP
+#include "platform/desktop/DesktopLoop.h"
+#include "platform/desktop/Window.h"
+#endif
+
+namespace hb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Start-up phases for --timings, in milliseconds since the process started.
+class Timings {
+public:
+    explicit Timings(bool on) : on_(on), start_(Clock::now()), last_(start_) {}
+    void Mark(const char* phase) {
+        if (!on_) return;
+        const auto now = Clock::now();
+        const double total = std::chrono::duration<double, std::milli>(now - start_).count();
+        const double step = std::chrono::duration<double, std::milli>(now - last_).count();
+        std::fprintf(stderr, "timings: %-22s %7.1f ms  (+%.1f)\n", phase, total, step);
+        last_ = now;
+    }
+
+private:
+    bool on_;
+    Clock::time_point start_, last_;
+};
+
+// The preference store: the file store in a window (or wherever --prefs says), memory
+// only in a headless run without --prefs. A damaged file is kept aside and said once.
+std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
+    if (o.headless && o.prefsPath.empty()) return std::make_unique<MemoryPrefStore>();
+    std::string notice;
+    auto store = FilePrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath,
+                                     &notice);
+    if (!notice.empty()) std::fprintf(stderr, "hexbloom: %s\n", notice.c_str());
+    return store;
+}
+
+int RunHeadless(const Options& o, Engine& engine) {
+    ScriptOptions so;
+    if (o.seed) {
+        so.seed = *o.seed;
+        so.seedGiven = true;
+    }
+    if (o.script == "-") return RunScript(engine, std::cin, so, std::cout, std::cerr, nullptr);
+    std::ifstream in(o.script);
+    if (!in) {
+        std::fprintf(stderr, "hexbloom: cannot read script '%s'\n", o.script.c_str());
+        return 2;
+    }
+    return RunScript(engine, in, so, std::cout, std::cerr, nullptr);
+}
+
+#ifdef HEXBLOOM_HAS_DESKTOP
+int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
+    // Font parsing and the scene's meshes and clips do not need the window: make them while
+    // the window system and GL start up.
+    Font font;
+    std::string fontError;
+    bool fontOk = false;
+    std::thread prepare([&] {
+        fontOk = font.LoadDefault(&fontError);
+        scenes::PrepareAssets();
+    });
+
+    Window window;
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    std::string error;
+    const bool opened = window.Open(wo, &error);
+    timings.Mark("window and context");
+    prepare.join();
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!fontOk) {
+        std::fprintf(stderr, "hexbloom: %s\n", fontError.c_str());
+        return 1;
+    }
+    timings.Mark("renderer and font");
+
+    std::unique_ptr<AudioDevice> audio = AudioDevice::OpenAsync();
+    engine.SetAudio(audio.get());
+    timings.Mark("audio");
+
+    GameClient client(engine, &font, audio.get());
+    if (!o.script.empty()) {
+        WindowScriptHost host(window, client);
+        ScriptOptions so;
+        if (o.seed) {
+            so.seed = *o.seed;
+            so.seedGiven = true;
+        }
+        int rc;
+        if (o.script == "-") {
+            rc = RunScript(engine, std::cin, so, std::cout, std::cerr, &host);
+        } else {
+            std::ifstream in(o.script);
+            if (!in) {
+                std::fprintf(stderr, "hexbloom: cannot read script '%s'\n", o.script.c_str());
+                return 2;
+            }
+            rc = RunScript(engine, in, so, std::cout, std::cerr, &host);
+        }
+        engine.SetAudio(nullptr);
+        return rc;
+    }
+
+    if (o.level) prefs::SetLevelSelected(*o.level);
+    if (o.seed) engine.random().Seed(*o.seed);
+    engine.SetScreenSize(window.Viewport().width, window.Viewport().height);
+    engine.LoadSceneNow(scenes::kSampleScene);
+    timings.Mark("scene");
+
+    LoopOptions lo;
+    lo.screenshotPath = o.screenshot;
+    lo.screenshotAfter = o.screenshotAfter;
+    lo.onPhase = [&](const char* phase) { timings.Mark(phase); };
+    const int rc = RunDesktopLoop(window, client, lo);
+    engine.SetAudio(nullptr);
+    return rc;
+}
+#endif
+
+int Main(int argc, char** argv) {
+    Timings timings(false);
+    Options o;
+    std::string error;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!ParseOptions(args, &o, &error)) {
+        std::fprintf(stderr, "hexbloom: %s\n%s", error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("hexbloom %s\n", HEXBLOOM_VERSION);
+        return 0;
+    }
+    timings = Timings(o.timings);
+
+    Engine engine;
+    engine.SetBuildList(scenes::BuildList());
+    UISystem::Install(engine);
+    std::unique_ptr<PrefStore> store = OpenPrefs(o);
+    engine.SetPrefs(store.get());
+    timings.Mark("engine");
+
+    int rc = 0;
+    if (o.headless) {
+        rc = RunHeadless(o, engine);
+    } else {
+#ifdef HEXBLOOM_HAS_DESKTOP
+        rc = RunWindowed(o, engine, timings);
+#else
+        std::fprintf(stderr, "hexbloom: this build has no window backend; use --headless\n");
+        rc = 1;
+#endif
+    }
+    engine.SetPrefs(nullptr);
+    return rc;
+}
+
+}  // namespace
+}  // namespace hb
+
+int main(int argc, char** argv) { return hb::Main(argc, argv); }

@@ -1,0 +1,182 @@
+// "SampleScene", the game: the board object, eight piece templates, the background tile,
+// the canvas with its HUD, the screen marker `box` and the game camera.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "game/GameManager.h"
+#include "hud/GUIManager.h"
+#include "pieces/MouseManager.h"
+#include "pieces/SelectionManager.h"
+#include "platform/UI.h"
+#include "scenes/Layout.h"
+#include "scenes/Look.h"
+#include "scenes/Scenes.h"
+#include "scenes/Sounds.h"
+
+namespace hb::scenes {
+
+namespace {
+
+// The colour tags the rules compare; the look (colour and symbol) is only how they show.
+constexpr std::array<const char*, 8> kColourTags = {"Amber", "Sky",   "Jade",   "Lemon",
+                                                    "Vermilion", "Orchid", "Cobalt", "Pearl"};
+
+// Sorting orders: tiles behind pieces, icons over pieces, shards over everything.
+constexpr int kTileOrder = 0;
+constexpr int kPieceOrder = 10;
+constexpr int kIconOrder = 20;
+constexpr int kEffectOrder = 30;
+
+PrefabPtr MakePopEffect(int colour) {
+    auto prefab = std::make_shared<Prefab>();
+    prefab->name = "PopEffect";
+    const look::PopEffectLook fx = look::DefaultPopEffectLook();
+    const Color c = look::PieceBaseColor(colour);
+    prefab->build = [fx, c](GameObject& root) {
+        auto* ps = root.AddComponent<ParticleSystem>();
+        ps->burstCount = fx.count;
+        ps->speedMin = fx.speedMin;
+        ps->speedMax = fx.speedMax;
+        ps->lifeMin = fx.life * 0.7f;
+        ps->lifeMax = fx.life;
+        ps->sizeMin = fx.sizeMin;
+        ps->sizeMax = fx.sizeMax;
+        ps->gravity = fx.gravity;
+        ps->color = c;
+        ps->sortingOrder = kEffectOrder;
+    };
+    return prefab;
+}
+
+GameObject* MakeIcon(GameObject& piece, const char* name, MeshPtr mesh) {
+    GameObject* icon = piece.scene()->CreateObject(name, &piece);
+    auto* r = icon->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->sortingOrder = kIconOrder;
+    icon->SetActive(false);
+    return icon;
+}
+
+PrefabPtr MakePieceTemplate(int colour) {
+    auto prefab = std::make_shared<Prefab>();
+    prefab->name = std::string("Hex") + kColourTags[static_cast<size_t>(colour)];
+    prefab->tag = kColourTags[static_cast<size_t>(colour)];
+    // Clones share the template's material until a tint gives one its own copy; the
+    // template starts at the unselected tint, so a selection shows as a brighter piece.
+    auto material = std::make_shared<Material>();
+    material->color = MouseManager::originalColour;
+    MeshPtr mesh = look::PieceMesh(colour);
+    PrefabPtr effect = MakePopEffect(colour);
+    prefab->build = [material, mesh, effect](GameObject& root) {
+        auto* r = root.AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sharedMaterial = material;
+        r->sortingOrder = kPieceOrder;
+        root.AddComponent<HexCollider>()->radius = kPieceHitRadius;
+        auto* mm = root.AddComponent<MouseManager>();
+        mm->shuffleIcon = MakeIcon(root, "ShuffleIcon", look::ShuffleIconMesh());
+        mm->lightningIcon = MakeIcon(root, "LightningIcon", look::LightningIconMesh());
+        mm->destroyIcon = MakeIcon(root, "DestroyIcon", look::DestroyIconMesh());
+        mm->onDestroyPlay = effect;
+    };
+    return prefab;
+}
+
+PrefabPtr MakeTileTemplate() {
+    auto prefab = std::make_shared<Prefab>();
+    prefab->name = "Tile";
+    MeshPtr mesh = look::TileMesh();
+    prefab->build = [mesh](GameObject& root) {
+        auto* r = root.AddComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->sortingOrder = kTileOrder;
+    };
+    return prefab;
+}
+
+// Templates and clips are made once per run and shared by every load of the scene.
+struct SceneAssets {
+    std::vector<PrefabPtr> pieces;
+    PrefabPtr tile;
+    GameSounds sounds;
+};
+
+const SceneAssets& Assets() {
+    static const SceneAssets assets = [] {
+        SceneAssets a;
+        for (int i = 0; i < 8; ++i) a.pieces.push_back(MakePieceTemplate(i));
+        a.tile = MakeTileTemplate();
+        a.sounds = MakeGameSounds();
+        return a;
+    }();
+    return assets;
+}
+
+}  // namespace
+
+void PrepareAssets() { Assets(); }
+
+void BuildSampleScene(Scene& scene) {
+    const SceneAssets& assets = Assets();
+    Engine& engine = scene.engine();
+    UISystem::Install(engine);
+
+    // The board object first: its frame dispatcher runs before the tap of the frame.
+    GameObject* boardObject = scene.CreateObject("GameManager");
+    auto* game = boardObject->AddComponent<GameManager>();
+    auto* source1 = boardObject->AddComponent<AudioSource>();
+    source1->outputGroup = "Effects";
+    auto* source2 = boardObject->AddComponent<AudioSource>();
+    source2->outputGroup = "Effects2";
+
+    GameObject* cameraObject = scene.CreateObject("Main Camera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographicSize = kCameraOrthographicSize;
+    cameraObject->transform().SetPosition({0, 0, -10});
+
+    GameObject* canvasObject = scene.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+
+    // Where the centre of the board shows: in the lower part of the screen, leaving the
+    // top for the HUD.
+    GameObject* boxObject = scene.CreateObject("box", canvasObject);
+    auto* boxRect = boxObject->AddComponent<RectTransform>();
+    boxRect->anchorMin = boxRect->anchorMax = {0.5f, kBoardCentreHeight};
+    boxRect->sizeDelta = {10, 10};
+
+    GameObject* guiObject = scene.CreateObject("GUIManager");
+    auto* gui = guiObject->AddComponent<GUIManager>();
+    gui->mixer = &engine.mixer();
+
+    GameObject* selectionObject = scene.CreateObject("SelectionManager");
+    auto* selection = selectionObject->AddComponent<SelectionManager>();
+    selection->cam = camera;
+
+    game->hexPieces = assets.pieces;
+    game->tile = assets.tile;
+    game->canvas = canvasObject;
+    game->xSize = 8;
+    game->ySize = 10;
+    game->box = boxObject;
+    game->cam = camera;
+    game->selectButtonSFX = assets.sounds.click;
+    game->selectSFX = assets.sounds.select;
+    game->popSFX = assets.sounds.pop;
+    game->audioSource1 = source1;
+    game->audioSource2 = source2;
+
+    BuildHud(scene, canvasObject, gui, game);
+}
+
+std::vector<SceneEntry> BuildList() {
+    return {
+        {kIntroScene, nullptr},
+        {kTitleScreen, nullptr},
+        {kSampleScene, BuildSampleScene},
+        {kMenuScreen, BuildMenuScreen},
+    };
+}
+
+}  // namespace hb::scenes
