@@ -58,7 +58,8 @@ void BM_DrawListFullBoardWithPopEffects(benchmark::State& state) {
     DrawList list;
     SceneDrawStats stats;
     for (auto _ : state) {
-        stats = BuildSceneDrawList(*f.engine.activeScene(), nullptr, haveFont ? &font : nullptr, list);
+        stats =
+            BuildSceneDrawList(*f.engine.activeScene(), nullptr, haveFont ? &font : nullptr, list);
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["meshes"] = stats.meshes;
@@ -89,7 +90,8 @@ void BM_WorstTapSelectPopSettle(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     state.counters["per_frame_us"] = benchmark::Counter(
-        static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorstTapSelectPopSettle)->Unit(benchmark::kMillisecond)->Iterations(20);
 

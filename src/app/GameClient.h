@@ -13,7 +13,7 @@ class Font;
 class AudioDevice;
 
 class GameClient : public FrameClient {
-public:
+  public:
     GameClient(Engine& engine, Font* font, AudioDevice* audio = nullptr)
         : engine_(engine), font_(font), audio_(audio) {}
 
@@ -25,7 +25,7 @@ public:
     // Small build name and version in a corner.
     bool showVersion = true;
 
-private:
+  private:
     Engine& engine_;
     Font* font_;
     AudioDevice* audio_;

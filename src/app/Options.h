@@ -10,12 +10,12 @@ namespace hb {
 
 struct Options {
     bool headless = false;
-    std::string script;          // file, or "-" for standard input
+    std::string script;  // file, or "-" for standard input
     std::optional<uint64_t> seed;
-    std::string prefsPath;       // empty: default (file store in a window, memory headless)
+    std::string prefsPath;  // empty: default (file store in a window, memory headless)
     int width = 540, height = 960;
     bool fullscreen = false;
-    std::optional<int> level;    // written to LevelSelected before the game starts
+    std::optional<int> level;  // written to LevelSelected before the game starts
     std::string screenshot;
     double screenshotAfter = 3.0;
     bool timings = false;

@@ -25,8 +25,12 @@ bool WindowScriptHost::Screenshot(Engine&, const std::string& path, bool wholeWi
     return true;
 }
 
-int WindowScriptHost::ViewportWidth() const { return window_.Viewport().width; }
-int WindowScriptHost::ViewportHeight() const { return window_.Viewport().height; }
+int WindowScriptHost::ViewportWidth() const {
+    return window_.Viewport().width;
+}
+int WindowScriptHost::ViewportHeight() const {
+    return window_.Viewport().height;
+}
 
 }  // namespace hb
 #endif

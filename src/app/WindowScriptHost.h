@@ -13,7 +13,7 @@ namespace hb {
 class Window;
 
 class WindowScriptHost : public ScriptHost {
-public:
+  public:
     WindowScriptHost(Window& window, GameClient& client) : window_(window), client_(client) {}
     void AfterFrame(Engine& engine) override;
     bool Screenshot(Engine& engine, const std::string& path, bool wholeWindow,
@@ -21,7 +21,7 @@ public:
     int ViewportWidth() const override;
     int ViewportHeight() const override;
 
-private:
+  private:
     Window& window_;
     GameClient& client_;
     DrawList list_;

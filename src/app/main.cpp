@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 // Start-up phases for --timings, in milliseconds since the process started.
 class Timings {
-public:
+  public:
     explicit Timings(bool on) : on_(on), start_(Clock::now()), last_(start_) {}
     void Mark(const char* phase) {
         if (!on_) return;
@@ -42,7 +42,7 @@ public:
         last_ = now;
     }
 
-private:
+  private:
     bool on_;
     Clock::time_point start_, last_;
 };
@@ -52,8 +52,8 @@ private:
 std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
     if (o.headless && o.prefsPath.empty()) return std::make_unique<MemoryPrefStore>();
     std::string notice;
-    auto store = FilePrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath,
-                                     &notice);
+    auto store =
+        FilePrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath, &notice);
     if (!notice.empty()) std::fprintf(stderr, "hexbloom: %s\n", notice.c_str());
     return store;
 }
@@ -191,4 +191,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace hb
 
-int main(int argc, char** argv) { return hb::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return hb::Main(argc, argv);
+}

@@ -72,8 +72,8 @@ Bounds MeshRenderer::bounds() const {
     const Vector3 lo = mesh->BoundsMin(), hi = mesh->BoundsMax();
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
     for (int i = 0; i < 8; ++i) {
-        const Vector3 p = m.MultiplyPoint(
-            {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+        const Vector3 p =
+            m.MultiplyPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
         mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
         mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
     }
@@ -239,7 +239,8 @@ void LayoutRect(GameObject* o, const Rect& parentPx, float scale) {
 void Canvas::Layout() {
     const Engine& e = engine();
     const float scale = scaleFactor();
-    const Rect screen{0, 0, static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())};
+    const Rect screen{0, 0, static_cast<float>(e.screenWidth()),
+                      static_cast<float>(e.screenHeight())};
     GameObject* root = gameObject();
     if (auto* rt = root->GetComponent<RectTransform>()) {
         // The canvas' own rectangle is the whole screen.
@@ -282,14 +283,17 @@ bool AudioMixer::GetFloat(const std::string& name, float* db) const {
 }
 
 void AudioMixer::ApplyAll() {
-    for (const auto& [name, db] : values_) engine_->audio().SetParameter(name, db);
+    for (const auto& [name, db] : values_)
+        engine_->audio().SetParameter(name, db);
 }
 
 namespace {
 std::atomic<int> gNextPlayerId{1};
 }
 
-AudioSource::AudioSource() : playerId_(gNextPlayerId++) { wantsFrameCalls_ = false; }
+AudioSource::AudioSource() : playerId_(gNextPlayerId++) {
+    wantsFrameCalls_ = false;
+}
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!c) return;

@@ -33,7 +33,7 @@ struct Bounds {
 
 // Orthographic camera looking along +z from its position.
 class Camera : public Component {
-public:
+  public:
     Camera() { wantsFrameCalls_ = false; }
     float orthographicSize = 8;  // half of the visible height, in world units
 
@@ -51,7 +51,7 @@ struct Material {
 
 // Draws a mesh with the object's world transform; vertex colours × material colour.
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() { wantsFrameCalls_ = false; }
     MeshPtr mesh;
     int sortingOrder = 0;  // higher draws on top; ties keep creation order
@@ -68,12 +68,12 @@ public:
     // World-space box around the mesh.
     Bounds bounds() const;
 
-private:
+  private:
     bool ownMaterial_ = false;
 };
 
 class Collider : public Component {
-public:
+  public:
     Collider() { wantsFrameCalls_ = false; }
     // Distance along the ray to the hit, when the ray hits.
     virtual bool Intersect(const Ray& ray, float* distance) const = 0;
@@ -81,13 +81,13 @@ public:
 
 // A pointy-top hexagon in the object's plane (z = object's world z).
 class HexCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  // circumradius, local units
     bool Intersect(const Ray& ray, float* distance) const override;
 };
 
 class CircleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     bool Intersect(const Ray& ray, float* distance) const override;
 };
@@ -118,7 +118,7 @@ struct Particle {
 // A burst effect: Play() throws `burstCount` particles out from the object's position;
 // they fly, fall and fade over their life.
 class ParticleSystem : public Component {
-public:
+  public:
     int burstCount = 24;
     float speedMin = 1.5f, speedMax = 4.0f;
     float lifeMin = 0.5f, lifeMax = 0.9f;
@@ -132,13 +132,16 @@ public:
     void Awake() override;
     void LateUpdate(float dt) override;
     void Play();
-    void Stop() { particles_.clear(); playing_ = false; }
+    void Stop() {
+        particles_.clear();
+        playing_ = false;
+    }
     void Simulate(float dt);
     bool isPlaying() const { return playing_; }
     int aliveCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-private:
+  private:
     std::vector<Particle> particles_;
     bool playing_ = false;
 };
@@ -147,7 +150,7 @@ private:
 // reference width of 900 units across, so the height follows the screen's shape
 // (1600 on a 9:16 screen).
 class Canvas : public Component {
-public:
+  public:
     float referenceWidth = 900;
 
     float scaleFactor() const;  // screen pixels per canvas unit
@@ -163,17 +166,19 @@ struct Rect {
     float xMax() const { return x + width; }
     float yMax() const { return y + height; }
     Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vector2 p) const { return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax(); }
+    bool Contains(Vector2 p) const {
+        return p.x >= x && p.x <= xMax() && p.y >= y && p.y <= yMax();
+    }
 };
 
 // A rectangle anchored in its parent's rectangle, in canvas units. After layout the
 // object's world position is its pivot point in screen pixels.
 class RectTransform : public Component {
-public:
+  public:
     RectTransform() { wantsFrameCalls_ = false; }
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{};  // pivot offset from the anchor reference point
+    Vector2 anchoredPosition{};   // pivot offset from the anchor reference point
     Vector2 sizeDelta{100, 100};  // size beyond the anchors' span
 
     // In canvas units, relative to the pivot (like engines report it).
@@ -187,7 +192,7 @@ public:
         screenRect_ = screen;
     }
 
-private:
+  private:
     Rect localRect_;
     Rect screenRect_;
 };
@@ -195,21 +200,21 @@ private:
 // The game's mixer: exposed parameters in decibels, applied to the audio device's
 // groups ("Music", "Effects", "Effects2").
 class AudioMixer {
-public:
+  public:
     explicit AudioMixer(Engine* engine) : engine_(engine) {}
     bool SetFloat(const std::string& name, float db);
     bool GetFloat(const std::string& name, float* db) const;
     const std::map<std::string, float>& values() const { return values_; }
     void ApplyAll();
 
-private:
+  private:
     Engine* engine_;
     std::map<std::string, float> values_;
 };
 
 // Plays clips through a mixer group. One-shots overlap earlier plays.
 class AudioSource : public Component {
-public:
+  public:
     AudioSource();  // no frame calls
     AudioClipPtr clip;
     std::string outputGroup = "Effects";
@@ -217,7 +222,7 @@ public:
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
     int playerId() const { return playerId_; }
 
-private:
+  private:
     int playerId_;
 };
 

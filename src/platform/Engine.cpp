@@ -25,21 +25,30 @@ Engine::Engine()
 Engine::~Engine() {
     if (scene_) scene_->Unload();
     scene_.reset();
-    for (auto& o : keepAlive_) o.reset();
+    for (auto& o : keepAlive_)
+        o.reset();
     scheduler_.CancelAll();
     if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
-Engine* Engine::Current() { return gCurrent; }
-void Engine::MakeCurrent() { gCurrent = this; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
+void Engine::MakeCurrent() {
+    gCurrent = this;
+}
 
-void Engine::SetPrefs(PrefStore* store) { prefs_ = store ? store : memoryPrefs_.get(); }
+void Engine::SetPrefs(PrefStore* store) {
+    prefs_ = store ? store : memoryPrefs_.get();
+}
 void Engine::SetAudio(AudioDevice* device) {
     audio_ = device ? device : silentAudio_.get();
     mixer_->ApplyAll();
 }
 
-void Engine::SetBuildList(std::vector<SceneEntry> list) { buildList_ = std::move(list); }
+void Engine::SetBuildList(std::vector<SceneEntry> list) {
+    buildList_ = std::move(list);
+}
 
 int Engine::BuildIndexOf(const std::string& name) const {
     for (size_t i = 0; i < buildList_.size(); ++i) {
@@ -60,7 +69,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
     if (scene_) survivors = scene_->Unload();
     scene_.reset();
     scene_ = std::make_unique<Scene>(this, name, index);
-    for (auto& o : survivors) scene_->Adopt(std::move(o));
+    for (auto& o : survivors)
+        scene_->Adopt(std::move(o));
     audio_->ResetCounts();
     {
         BuildScope build(*scene_);
@@ -84,7 +94,8 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     if (object->transform().parent()) {
         // Only whole trees survive a load: keep the root.
         Transform* t = &object->transform();
-        while (t->parent()) t = t->parent();
+        while (t->parent())
+            t = t->parent();
         object = t->gameObject();
     }
     object->keepAlive_ = true;
@@ -130,7 +141,8 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     scheduler_.SetTime(time_);
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
-    for (auto& fn : posted) fn();
+    for (auto& fn : posted)
+        fn();
 
     // 2. Input.
     input_.Sample(raw);

@@ -43,7 +43,7 @@ struct SceneEntry {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -75,7 +75,9 @@ public:
     double fixedStep() const { return fixedStep_; }
     bool fixedMode() const { return fixedMode_; }
     void Frame(double dt, const RawInput& input, int screenWidth, int screenHeight);
-    void FrameFixed(const RawInput& input) { Frame(fixedStep_, input, screenWidth_, screenHeight_); }
+    void FrameFixed(const RawInput& input) {
+        Frame(fixedStep_, input, screenWidth_, screenHeight_);
+    }
 
     uint64_t frameCount() const { return frameCount_; }
     double time() const { return time_; }
@@ -115,7 +117,7 @@ public:
     // Animation hook: part of phase 7.
     std::function<void(Engine&, float dt)> animationPhase;
 
-private:
+  private:
     void AdvanceParticles(float dt);
     void LayoutInterface();
 

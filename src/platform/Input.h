@@ -18,7 +18,7 @@ struct Touch {
 };
 
 class InputState {
-public:
+  public:
     // Derives this frame's presses and touch phases from the raw state. On a device
     // without a touch screen, a mouse press-drag-release is also reported as one touch.
     void Sample(const RawInput& raw);
@@ -33,7 +33,7 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     void ConsumePointer() { consumed_ = true; }
 
-private:
+  private:
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, consumed_ = false;
     Vector2 pointerPos_;
     std::vector<Touch> touches_;

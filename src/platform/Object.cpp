@@ -7,7 +7,9 @@
 
 namespace hb {
 
-const std::shared_ptr<AliveToken>& AliveTokenOf(const GameObject* o) { return o->alive_; }
+const std::shared_ptr<AliveToken>& AliveTokenOf(const GameObject* o) {
+    return o->alive_;
+}
 const std::shared_ptr<AliveToken>& AliveTokenOf(const Component* c) {
     return AliveTokenOf(c->gameObject());
 }
@@ -55,7 +57,8 @@ void Transform::SetPosition(Vector3 world) {
 
 Vector3 Transform::eulerAngles() const {
     Vector3 e = localEuler_;
-    for (const Transform* p = parent_; p; p = p->parent_) e = e + p->localEuler_;
+    for (const Transform* p = parent_; p; p = p->parent_)
+        e = e + p->localEuler_;
     return e;
 }
 
@@ -66,11 +69,14 @@ void Transform::SetEulerAngles(Vector3 world) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = parent_; p; p = p->parent_) s = Scale(s, p->localScale_);
+    for (const Transform* p = parent_; p; p = p->parent_)
+        s = Scale(s, p->localScale_);
     return s;
 }
 
-void Transform::Rotate(Vector3 euler) { SetLocalEulerAngles(localEuler_ + euler); }
+void Transform::Rotate(Vector3 euler) {
+    SetLocalEulerAngles(localEuler_ + euler);
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) {
@@ -97,8 +103,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
         const Vector3 pe = parent_ ? parent_->eulerAngles() : Vector3{};
         localEuler_ = worldEuler - pe;
-        localPosition_ =
-            parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
+        localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
     }
     Touch();
 }
@@ -113,10 +118,16 @@ Transform* Transform::Find(const std::string& name) const {
 
 // --- Component -----------------------------------------------------------------
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Engine& Component::engine() const { return gameObject_->scene()->engine(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+Engine& Component::engine() const {
+    return gameObject_->scene()->engine();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled && gameObject_->activeInHierarchy();
+}
 
 Coroutine Component::StartCoroutine(Routine routine) {
     return engine().scheduler().Start(this, std::move(routine));
@@ -130,7 +141,8 @@ GameObject::GameObject(Scene* scene, std::string n)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent_ ? o->transform_.parent_->gameObject_ : nullptr) {
+    for (const GameObject* o = this; o;
+         o = o->transform_.parent_ ? o->transform_.parent_->gameObject_ : nullptr) {
         if (!o->activeSelf_) return false;
     }
     return true;

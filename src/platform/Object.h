@@ -28,7 +28,7 @@ const std::shared_ptr<AliveToken>& AliveTokenOf(const Component* c);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -51,7 +51,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     std::weak_ptr<AliveToken> alive_;
@@ -59,7 +59,7 @@ private:
 };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
 
     GameObject* gameObject() const { return gameObject_; }
@@ -92,7 +92,7 @@ public:
     // First descendant (depth first, in child order) with that name.
     Transform* Find(const std::string& name) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void Touch();
@@ -106,7 +106,7 @@ private:
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -130,14 +130,14 @@ public:
     // Starts a timed sequence owned by this component; its first step runs now.
     Coroutine StartCoroutine(Routine routine);
 
-protected:
+  protected:
     // Set in the constructor by components that advance in phase 7.
     bool wantsLateUpdate_ = false;
     // Cleared in the constructor by stock components with no Start or Update of their
     // own (renderers, colliders, rectangles), so the frame loop never visits them.
     bool wantsFrameCalls_ = true;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;
@@ -146,7 +146,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -193,7 +193,7 @@ public:
     // True from the Destroy call until the object is really gone.
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Transform;
@@ -226,7 +226,7 @@ private:
 struct Prefab {
     std::string name;
     std::string tag = "Untagged";
-    Vector3 rotation{};          // Euler degrees
+    Vector3 rotation{};  // Euler degrees
     Vector3 scale{1, 1, 1};
     bool active = true;
     // Adds children and components to the new root and sets their designer values.

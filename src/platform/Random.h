@@ -9,7 +9,7 @@
 namespace hb {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
 
@@ -27,7 +27,7 @@ public:
     const std::string& error() const { return error_; }
     void ClearError() { error_.clear(); }
 
-private:
+  private:
     uint64_t state_ = 0, inc_ = 0;
     std::deque<int> queue_;
     std::string error_;

@@ -10,7 +10,8 @@ Scene::Scene(Engine* engine, std::string name, int buildIndex)
     : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
-    for (Component* c : components_) engine_->scheduler().CancelOwnedBy(c);
+    for (Component* c : components_)
+        engine_->scheduler().CancelOwnedBy(c);
     objects_.clear();
 }
 
@@ -94,8 +95,10 @@ void Scene::AwakeComponent(Component* c) {
 
 void Scene::AwakeSubtree(GameObject* root) {
     if (!root->activeSelf_) return;
-    for (const auto& c : root->components_) AwakeComponent(c.get());
-    for (Transform* ch : root->transform_.children_) AwakeSubtree(ch->gameObject_);
+    for (const auto& c : root->components_)
+        AwakeComponent(c.get());
+    for (Transform* ch : root->transform_.children_)
+        AwakeSubtree(ch->gameObject_);
 }
 
 void Scene::RunStarts() {
@@ -150,12 +153,15 @@ void Scene::ProcessDestroys(double now) {
     std::vector<GameObject*> all;
     std::function<void(GameObject*)> collect = [&](GameObject* o) {
         all.push_back(o);
-        for (Transform* ch : o->transform_.children_) collect(ch->gameObject_);
+        for (Transform* ch : o->transform_.children_)
+            collect(ch->gameObject_);
     };
-    for (GameObject* o : due) collect(o);
+    for (GameObject* o : due)
+        collect(o);
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (GameObject* o : all) o->destroyRequested_ = true;
+    for (GameObject* o : all)
+        o->destroyRequested_ = true;
 
     for (GameObject* o : all) {
         for (const auto& c : o->components_) {
@@ -185,7 +191,8 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     std::vector<GameObject*> keep;
     std::function<void(GameObject*)> collect = [&](GameObject* o) {
         keep.push_back(o);
-        for (Transform* ch : o->transform_.children_) collect(ch->gameObject_);
+        for (Transform* ch : o->transform_.children_)
+            collect(ch->gameObject_);
     };
     for (const auto& o : objects_) {
         if (o->keepAlive_ && !o->transform_.parent_ && !o->destroyRequested_) collect(o.get());
@@ -214,7 +221,8 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
-    for (const auto& c : object->components_) RegisterComponent(c.get());
+    for (const auto& c : object->components_)
+        RegisterComponent(c.get());
     firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
     Touch();

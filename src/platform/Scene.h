@@ -11,7 +11,7 @@
 namespace hb {
 
 class Scene {
-public:
+  public:
     Scene(Engine* engine, std::string name, int buildIndex);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -56,7 +56,7 @@ public:
     uint64_t version() const { return version_; }
     void Touch() { ++version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     void RegisterComponent(Component* c);
@@ -69,10 +69,10 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order
-    std::vector<Component*> lateUpdaters_;  // creation order
+    std::vector<Component*> components_;       // creation order
+    std::vector<Component*> lateUpdaters_;     // creation order
     std::vector<Component*> frameComponents_;  // those that get Start and Update
-    size_t firstUnstarted_ = 0;  // components before this index have all started
+    size_t firstUnstarted_ = 0;                // components before this index have all started
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;
@@ -81,13 +81,13 @@ private:
 
 // Starts a build and ends it when leaving the scope.
 class BuildScope {
-public:
+  public:
     explicit BuildScope(Scene& s) : scene_(s) { scene_.BeginBuild(); }
     ~BuildScope() { scene_.EndBuild(); }
     BuildScope(const BuildScope&) = delete;
     BuildScope& operator=(const BuildScope&) = delete;
 
-private:
+  private:
     Scene& scene_;
 };
 

@@ -26,7 +26,8 @@ void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color 
         const Vector3 p = toScreen.MultiplyPoint(v.pos);
         out.AddVertex(p.x, p.y, (v.color * tint).Packed());
     }
-    for (uint32_t i : mesh.indices) out.indices.push_back(base + i);
+    for (uint32_t i : mesh.indices)
+        out.indices.push_back(base + i);
 }
 
 void AppendParticles(DrawList& out, const ParticleSystem& ps, const Camera& cam) {
@@ -92,7 +93,8 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
                     if (mr->mesh) items.push_back({mr->sortingOrder, seq++, mr, nullptr});
                 } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
-                    if (ps->aliveCount() > 0) items.push_back({ps->sortingOrder, seq++, nullptr, ps});
+                    if (ps->aliveCount() > 0)
+                        items.push_back({ps->sortingOrder, seq++, nullptr, ps});
                 }
             }
         }

@@ -15,7 +15,9 @@ void WaitForSeconds::Suspend(const std::shared_ptr<RoutineState>& state) const n
     state->scheduler->WaitSeconds(state, seconds);
 }
 
-Scheduler::~Scheduler() { CancelAll(); }
+Scheduler::~Scheduler() {
+    CancelAll();
+}
 
 Coroutine Scheduler::Start(Component* owner, Routine routine) {
     std::shared_ptr<RoutineState> state = routine.Release();
@@ -47,7 +49,8 @@ void Scheduler::ResumeDue() {
     // Waits begun while the due ones run are appended after the ones kept, so the list
     // stays in the order the waits began.
     waits_ = std::move(keep);
-    for (auto& w : due) RunChain(std::move(w.state));
+    for (auto& w : due)
+        RunChain(std::move(w.state));
 
     std::erase_if(alive_, [](const auto& s) { return s->done || s->cancelled; });
 }
@@ -97,9 +100,8 @@ void Scheduler::CancelAll() {
 }
 
 size_t Scheduler::AliveCount() const {
-    return static_cast<size_t>(std::count_if(alive_.begin(), alive_.end(), [](const auto& s) {
-        return !s->done && !s->cancelled;
-    }));
+    return static_cast<size_t>(std::count_if(
+        alive_.begin(), alive_.end(), [](const auto& s) { return !s->done && !s->cancelled; }));
 }
 
 }  // namespace hb

@@ -10,7 +10,7 @@
 namespace hb {
 
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -42,7 +42,7 @@ public:
     // of 1/60 s even though neither is exact in binary.
     static constexpr double kTimeTolerance = 1e-6;
 
-private:
+  private:
     struct TimedWait {
         std::shared_ptr<RoutineState> state;
         double due;

@@ -15,20 +15,34 @@ Engine& E() {
 }  // namespace
 
 namespace Time {
-float deltaTime() { return E().deltaTime(); }
-float time() { return static_cast<float>(E().time()); }
-int frameCount() { return static_cast<int>(E().frameCount()); }
+float deltaTime() {
+    return E().deltaTime();
+}
+float time() {
+    return static_cast<float>(E().time());
+}
+int frameCount() {
+    return static_cast<int>(E().frameCount());
+}
 }  // namespace Time
 
 namespace Input {
-bool GetMouseButtonDown(int button) { return button == 0 && E().input().pointerDown(); }
-bool GetMouseButton(int button) { return button == 0 && E().input().pointerHeld(); }
+bool GetMouseButtonDown(int button) {
+    return button == 0 && E().input().pointerDown();
+}
+bool GetMouseButton(int button) {
+    return button == 0 && E().input().pointerHeld();
+}
 Vector3 mousePosition() {
     const Vector2 p = E().input().pointerPosition();
     return {p.x, p.y, 0};
 }
-int touchCount() { return static_cast<int>(E().input().touches().size()); }
-hb::Touch GetTouch(int index) { return E().input().touches().at(static_cast<size_t>(index)); }
+int touchCount() {
+    return static_cast<int>(E().input().touches().size());
+}
+hb::Touch GetTouch(int index) {
+    return E().input().touches().at(static_cast<size_t>(index));
+}
 }  // namespace Input
 
 namespace Random {
@@ -41,24 +55,36 @@ float Range(float minInclusive, float maxInclusive) {
 }  // namespace Random
 
 namespace Debug {
-void Log(const std::string& line) { E().log().Write(line); }
+void Log(const std::string& line) {
+    E().log().Write(line);
+}
 }  // namespace Debug
 
 namespace PlayerPrefs {
-bool HasKey(const std::string& key) { return E().prefs().HasKey(key); }
-int GetInt(const std::string& key, int defaultValue) { return E().prefs().GetInt(key, defaultValue); }
-void SetInt(const std::string& key, int value) { E().prefs().SetInt(key, value); }
+bool HasKey(const std::string& key) {
+    return E().prefs().HasKey(key);
+}
+int GetInt(const std::string& key, int defaultValue) {
+    return E().prefs().GetInt(key, defaultValue);
+}
+void SetInt(const std::string& key, int value) {
+    E().prefs().SetInt(key, value);
+}
 std::string GetString(const std::string& key, const std::string& defaultValue) {
     return E().prefs().GetString(key, defaultValue);
 }
 void SetString(const std::string& key, const std::string& value) {
     E().prefs().SetString(key, value);
 }
-void DeleteKey(const std::string& key) { E().prefs().DeleteKey(key); }
+void DeleteKey(const std::string& key) {
+    E().prefs().DeleteKey(key);
+}
 }  // namespace PlayerPrefs
 
 namespace SceneManager {
-void LoadScene(const std::string& name) { E().RequestSceneLoad(name); }
+void LoadScene(const std::string& name) {
+    E().RequestSceneLoad(name);
+}
 int activeBuildIndex() {
     Scene* s = E().activeScene();
     return s ? s->buildIndex() : -1;
@@ -67,17 +93,23 @@ std::string activeSceneName() {
     Scene* s = E().activeScene();
     return s ? s->name() : std::string();
 }
-void DontDestroyOnLoad(GameObject* object) { E().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject* object) {
+    E().DontDestroyOnLoad(object);
+}
 }  // namespace SceneManager
 
 namespace Application {
-void Quit() { E().Quit(); }
+void Quit() {
+    E().Quit();
+}
 }  // namespace Application
 
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles) {
     return E().activeScene()->Instantiate(prefab, position, eulerAngles);
 }
-GameObject* CreateObject(const std::string& name) { return E().activeScene()->CreateObject(name); }
+GameObject* CreateObject(const std::string& name) {
+    return E().activeScene()->CreateObject(name);
+}
 void Destroy(GameObject* object, float seconds) {
     if (object && object->scene()) object->scene()->Destroy(object, seconds);
 }

@@ -19,7 +19,7 @@ namespace hb::scenes {
 namespace {
 
 // The colour tags the rules compare; the look (colour and symbol) is only how they show.
-constexpr std::array<const char*, 8> kColourTags = {"Amber", "Sky",   "Jade",   "Lemon",
+constexpr std::array<const char*, 8> kColourTags = {"Amber",     "Sky",    "Jade",   "Lemon",
                                                     "Vermilion", "Orchid", "Cobalt", "Pearl"};
 
 // Sorting orders: tiles behind pieces, icons over pieces, shards over everything.
@@ -105,7 +105,8 @@ struct SceneAssets {
 const SceneAssets& Assets() {
     static const SceneAssets assets = [] {
         SceneAssets a;
-        for (int i = 0; i < 8; ++i) a.pieces.push_back(MakePieceTemplate(i));
+        for (int i = 0; i < 8; ++i)
+            a.pieces.push_back(MakePieceTemplate(i));
         a.tile = MakeTileTemplate();
         a.sounds = MakeGameSounds();
         return a;
@@ -115,7 +116,9 @@ const SceneAssets& Assets() {
 
 }  // namespace
 
-void PrepareAssets() { Assets(); }
+void PrepareAssets() {
+    Assets();
+}
 
 void BuildSampleScene(Scene& scene) {
     const SceneAssets& assets = Assets();
