@@ -346,6 +346,7 @@ class Runner {
         add(!gm.boardOn.empty(), "boardOn");
         add(!gm.shuffleRemove.empty(), "shuffleRemove");
         add(!gm.reactivate.empty(), "reactivate");
+        add(gm.PendingMoves() > 0, "a piece still falling");
         return why;
     }
 

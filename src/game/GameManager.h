@@ -123,6 +123,10 @@ public:
     Routine FindEmptyHex();
     Routine ShiftHexDown(int x, int yStart, float shiftDelay);
     void NotMovingGODetect();
+    // Single moves started and not yet finished. Between a scan's settled end and the end
+    // of a move still waiting out its delay, the flags read "at rest" for a moment; this
+    // tells whether a piece is really still on its way.
+    int PendingMoves() const { return pendingMoves_; }
 
     // --- game over -----------------------------------------------------------------------------
     Routine DelayDetectGO();
@@ -145,6 +149,7 @@ private:
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
     bool gameEnded_ = false;  // GameOver has run for this game
+    int pendingMoves_ = 0;
 };
 
 }  // namespace hb

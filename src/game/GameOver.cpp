@@ -1,0 +1,98 @@
+// The delayed move test, and what happens when no move is left: the end of the game or
+// an ad offer, depending on the mode.
+#include <algorithm>
+
+#include "game/GameManager.h"
+#include "hud/GUIManager.h"
+
+namespace hb {
+
+Routine GameManager::DelayDetectGO() {
+    co_await WaitForSeconds{2.0f};
+    DetectGameOver();
+}
+
+void GameManager::DetectGameOver() {
+    // The move list: every piece with a same-coloured neighbour, once per such neighbour.
+    hasNeighbors = PieceList{};
+    for (int y = 0; y < ySize; ++y) {
+        xSize = RowWidth(y);
+        for (int x = 0; x < xSize; ++x) {
+            const Piece& p = cloneArray(x, y);
+            if (!p) continue;
+            auto test = [&](int nx, int ny) {
+                const Piece& n = cloneArray(nx, ny);
+                if (n && n->tag == p->tag) hasNeighbors.push_back(p);
+            };
+            const bool even = y % 2 == 0;
+            if (even && y > 0 && x > 0) test(x - 1, y - 1);
+            if (!even) test(x + 1, y - 1);
+            if (y > 0) test(x, y - 1);
+            if (even && x > 0 && y + 1 < ySize) test(x - 1, y + 1);
+            if (!even && y + 1 < ySize) test(x + 1, y + 1);
+            if (y + 1 < ySize) test(x, y + 1);
+            if (x > 0) test(x - 1, y);
+            if (x + 1 < xSize) test(x + 1, y);
+            // Two entries are enough to know a move is left somewhere in this row.
+            if (hasNeighbors.size() > 1) break;
+        }
+    }
+
+    // Each rule reads the flags afresh: an earlier rule may have frozen the board.
+    auto settled = [this] { return !isMoving && !hexAvail; };
+    const bool noMove = hasNeighbors.empty();
+    const int pieces = PieceCount();
+    GUIManager* gui = GUIManager::instance.get();
+
+    if (chalMode && !gameOverAD) {
+        const bool stuck = gui->movesLeft != 0 && settled() && noMove && pieces != 0;
+        const bool outOfMoves = gui->movesLeft == 0 && (!noMove || pieces != 0);
+        if (stuck || outOfMoves) GameOverAD();
+    }
+    if (timedMode) {
+        if (timerCount <= 0 && !noMove && !gameOverAD) GameOverAD();
+        if (noMove) {
+            GameOver();
+            isCountingDown = false;
+        }
+    }
+    if (!chalMode && !chillMode && !timedMode && !progMode && settled() && pieces >= 1 && noMove &&
+        !gameOverAD) {
+        GameOverAD();
+    }
+    if (!progMode && pieces == 0) GameOver();
+}
+
+void GameManager::GameOver() {
+    // The end of a game happens once: a later move test that again finds no move must not
+    // add the last bonuses a second time, nor store a best score the player never reached.
+    // An ad offer is not an end, and a granted reward clears `gameOver` and plays on.
+    if (gameEnded_ && gameOver) return;
+    gameEnded_ = true;
+
+    Debug::Log("GameOver");
+    isMoving = true;
+    gameOver = true;
+    GUIManager* gui = GUIManager::instance.get();
+    gui->UpdateScore();
+    gui->ChalModeScoreUpdate();
+    gui->GameOverPanel();
+}
+
+void GameManager::GameOverAD() {
+    gameOverAD = true;
+    isMoving = true;
+    gameOver = true;
+    leftOverCount = std::min(PieceCount(), 5);
+    GUIManager::instance->ADPanel();
+}
+
+PieceList& GameManager::GetValidHexToDestroy() {
+    destroy.clear();
+    Transform& boardTransform = gameObject()->transform();
+    for (int i = 0; i < PieceCount(); ++i)
+        destroy.push_back(boardTransform.GetChild(i)->gameObject());
+    return destroy;
+}
+
+}  // namespace hb

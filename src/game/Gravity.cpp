@@ -1,0 +1,121 @@
+// Gravity: scans that look for a piece that can drop, single moves that drop it by one
+// cell, and the settled test that arms the game-over check.
+//
+// Scans are polled: the dispatcher launches one every frame while `hexAvail` is set, and
+// every finished move launches another, so many are alive at once. They share the grid,
+// `xSize` and the flags, and meet only at their waits; every test reads the grid afresh.
+#include "game/GameManager.h"
+#include "pieces/MouseManager.h"
+
+namespace hb {
+
+Routine GameManager::FindEmptyHex() {
+    checkSide = false;
+    checkDown = false;
+    hexAvail = true;
+    isMoving = true;
+
+    for (int y = 0; y < ySize; ++y) {
+        xSize = RowWidth(y);
+        for (int x = 0; x < xSize; ++x) {
+            if (y < 1 || !cloneArray(x, y)) continue;
+            const bool even = y % 2 == 0;
+            // The scan counts a piece popped in this frame as a hole.
+            const bool downLeftFree = even ? (x >= 1 && IsFree(x - 1, y - 1)) : IsFree(x, y - 1);
+            const bool downRightFree = even ? (x <= 6 && IsFree(x, y - 1)) : IsFree(x + 1, y - 1);
+            if (!(downLeftFree || downRightFree) || !MM(cloneArray(x, y))->canMove) continue;
+            co_await StartCoroutine(ShiftHexDown(x, y, 0.3f));
+            // One move per row and scan; the rest of this row waits for a later scan.
+            break;
+        }
+    }
+    checkDown = true;
+
+    // The bottom row slides toward its middle. The bound is read again after every wait,
+    // when another scan may have left `xSize` at 7.
+    for (int c = 0; c < xSize; ++c) {
+        xSize = 8;
+        if (!cloneArray(c, 0)) continue;
+        const bool slideRight = c <= 2 && IsFree(c + 1, 0);
+        const bool slideLeft = c >= 5 && IsFree(c - 1, 0);
+        if ((slideRight || slideLeft) && MM(cloneArray(c, 0))->canMove) {
+            co_await StartCoroutine(ShiftHexDown(c, 0, 0.3f));
+        }
+    }
+
+    checkSide = true;
+    // Settled only if no scan begun since our downward pass is still in its own.
+    if (checkDown) {
+        isMoving = false;
+        // A pop in this very frame leaves holes that this scan saw as free but could not
+        // fill (they empty only when the frame ends); keep gravity requested for them.
+        if (AnyPoppedPieceOnGrid()) co_return;
+        hexAvail = false;
+        if (quickdetect) {
+            quickdetect = false;
+            NotMovingGODetect();
+        }
+    }
+}
+
+Routine GameManager::ShiftHexDown(int x, int yStart, float shiftDelay) {
+    isMoving = true;
+    // Counted while alive, however the move ends (also when the board goes away).
+    struct Pending {
+        int& n;
+        explicit Pending(int& c) : n(c) { ++n; }
+        ~Pending() { --n; }
+    } pending(pendingMoves_);
+    const float halfStep = 0.5f * xGridSpacingOffset;
+
+    for (int y = yStart; y < ySize; ++y) {
+        // The column index stays the same from row to row, so on a row of the other parity
+        // it names the cell half a column to the side. Only truly empty cells are taken: a
+        // piece popped in this frame still blocks its cell.
+        if (!cloneArray(x, y)) continue;
+        const bool even = y % 2 == 0;
+        Vector3 delta;
+        Cell to{-1, -1};
+        if (even && y >= 1 && x >= 1 && IsEmpty(x - 1, y - 1)) {
+            delta = {-halfStep, -yGridSpacingOffset, 0};
+            to = {x - 1, y - 1};
+        } else if (!even && IsEmpty(x, y - 1)) {
+            delta = {-halfStep, -yGridSpacingOffset, 0};
+            to = {x, y - 1};
+        } else if (even && y >= 1 && x <= 6 && IsEmpty(x, y - 1)) {
+            delta = {halfStep, -yGridSpacingOffset, 0};
+            to = {x, y - 1};
+        } else if (!even && x <= 6 && IsEmpty(x + 1, y - 1)) {
+            delta = {halfStep, -yGridSpacingOffset, 0};
+            to = {x + 1, y - 1};
+        } else if (y == 0 && x <= 2 && IsEmpty(x + 1, 0)) {
+            delta = {xGridSpacingOffset, 0, 0};
+            to = {x + 1, 0};
+        } else if (y == 0 && x >= 5 && IsEmpty(x - 1, 0)) {
+            delta = {-xGridSpacingOffset, 0, 0};
+            to = {x - 1, 0};
+        } else {
+            continue;
+        }
+
+        const Piece piece = cloneArray(x, y);
+        Transform& t = piece->transform();
+        t.SetLocalPosition(t.localPosition() + delta);
+        piece->name = PieceName(to.x, to.y);
+        cloneArray(to.x, to.y) = piece;
+        cloneArray(x, y) = nullptr;
+
+        co_await WaitForSeconds{shiftDelay};
+        StartCoroutine(FindEmptyHex());
+        co_return;
+    }
+}
+
+void GameManager::NotMovingGODetect() {
+    if (chillMode) return;
+    if (!isMoving && !hexAvail) StartCoroutine(DelayDetectGO());
+    // Pieces popped in this frame are still children, so a pop never ends the game here.
+    if (PieceCount() == 0) GameOver();
+}
+
+}  // namespace hb

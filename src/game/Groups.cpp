@@ -1,0 +1,92 @@
+// The group search, the selection and its sound, and the pop.
+#include "game/GameManager.h"
+#include "hud/GUIManager.h"
+#include "pieces/MouseManager.h"
+
+namespace hb {
+
+void GameManager::findNeighbor(const Piece& clickedBlock) {
+    PieceList found;
+    const Piece p = GetBlockPos(clickedBlock);
+
+    auto consider = [&](int x, int y) {
+        const Piece& c = cloneArray(x, y);
+        if (c && c->tag == p->tag) found.push_back(c);
+    };
+
+    for (int y = 0; y < ySize; ++y) {
+        xSize = RowWidth(y);
+        for (int x = 0; x < xSize; ++x) {
+            if (!p || !(cloneArray(x, y) == p)) continue;
+            const bool even = y % 2 == 0;
+            // Below first, then above, then the row itself; on odd rows the diagonal
+            // partner lies one column to the right.
+            if (even && y >= 2 && x >= 1) consider(x - 1, y - 1);
+            if (!even) consider(x + 1, y - 1);
+            if (y >= 1) consider(x, y - 1);
+            if (even && x >= 1 && y + 1 < ySize) consider(x - 1, y + 1);
+            if (!even && y + 1 < ySize) consider(x + 1, y + 1);
+            if (y + 1 < ySize) consider(x, y + 1);
+            if (x >= 1) consider(x - 1, y);
+            if (x + 1 < xSize) consider(x + 1, y);
+        }
+    }
+
+    // Depth first: a piece joins the group only once its own search step is done, and the
+    // tapped piece is not marked beforehand, so it is found again through its neighbour.
+    for (const Piece& c : found) {
+        MouseManager* m = MM(c);
+        if (m->isMatch) continue;
+        m->isMatch = true;
+        findNeighbor(c);
+        adjacents.push_back(c);
+    }
+
+    if (!found.empty()) SelConnected();
+}
+
+void GameManager::SelConnected() {
+    for (const Piece& g : adjacents) {
+        MM(g)->Select(g.get());
+        PlaySound();
+    }
+}
+
+void GameManager::PlaySound() {
+    if (audioSource2) audioSource2->PlayOneShot(selectSFX);
+}
+
+void GameManager::DeselConnected() {
+    for (const Piece& g : adjacents) {
+        if (MouseManager* m = MM(g)) m->Deselect();
+    }
+}
+
+void GameManager::DestroyConnected() {
+    if (audioSource1) audioSource1->PlayOneShot(popSFX);
+    blocksDestroyed = 0;
+    for (const Piece& g : adjacents) {
+        MouseManager* m = MM(g);
+        if (!m) continue;
+        Destroy(g.get());
+        m->isDestroyed = true;
+        m->ParticleOnDestroy();
+        ScoreUpdate();
+    }
+    GUIManager::instance->UpdateScore();
+    hexAvail = true;
+    if (chalMode && canUpdateMoves) GUIManager::instance->UpdateMoves();
+    if (additMode) additCheck = true;
+}
+
+void GameManager::ClearList() {
+    adjacents.clear();
+    NotMovingGODetect();
+}
+
+void GameManager::ScoreUpdate() {
+    ++blocksDestroyed;
+    ++GUIManager::instance->blocks;
+}
+
+}  // namespace hb
