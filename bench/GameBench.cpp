@@ -2,6 +2,7 @@
 // effects flying, and the worst tap (selecting and popping the largest group).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "game/GameManager.h"
@@ -70,30 +71,47 @@ BENCHMARK(BM_DrawListFullBoardWithPopEffects)->Unit(benchmark::kMicrosecond);
 
 // A board of one colour (an unknown mode number leaves every piece colour 0): the first
 // tap selects all 75 pieces, the second pops them; then the frames until the board rests.
-void BM_WorstTapSelectPopSettle(benchmark::State& state) {
-    int frames = 0;
+// Reported per frame: the selection frame, the pop frame, and the average of the rest.
+void BM_WorstTap(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int phase = static_cast<int>(state.range(0));  // 0 select, 1 pop, 2 settle
+    int settleFrames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         GameFixture f(10);
         const Vector3 at = f.game().cloneArray(3, 0)->transform().position();
-        const uint64_t before = f.engine.frameCount();
-        state.ResumeTiming();
-        f.Tap(at);
-        f.Tap(at);
-        for (int i = 0; i < 600; ++i) {
-            f.engine.FrameFixed(RawInput{});
-            GameManager& g = f.game();
-            if (!g.isMoving && !g.hexAvail && !g.isShifting) break;
+        const Vector3 s = f.game().cam->WorldToScreenPoint(at);
+        RawInput down;
+        down.mouseHeld = true;
+        down.mouseX = s.x;
+        down.mouseY = s.y;
+        double seconds = 0;
+        auto timed = [&](bool measure, const RawInput& in) {
+            const auto t0 = Clock::now();
+            f.engine.FrameFixed(in);
+            if (measure) seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        };
+        timed(phase == 0, down);  // select
+        timed(false, RawInput{});
+        timed(phase == 1, down);  // pop
+        timed(false, RawInput{});
+        int frames = 0;
+        for (; frames < 600; ++frames) {
+            timed(phase == 2, RawInput{});
+            const GameManager& g = f.game();
+            if (!g.isMoving && !g.hexAvail && !g.isShifting && g.PendingMoves() == 0) break;
         }
-        frames = static_cast<int>(f.engine.frameCount() - before);
-        state.PauseTiming();
+        settleFrames = frames + 1;
+        if (phase == 2) seconds /= settleFrames;
+        state.SetIterationTime(seconds);
     }
-    state.counters["frames"] = frames;
-    state.counters["per_frame_us"] = benchmark::Counter(
-        static_cast<double>(frames),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (phase == 2) state.counters["frames"] = settleFrames;
 }
-BENCHMARK(BM_WorstTapSelectPopSettle)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WorstTap)
+    ->ArgName("select0_pop1_settle2")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 }  // namespace
 }  // namespace hb
