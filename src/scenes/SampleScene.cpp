@@ -19,8 +19,8 @@ namespace hb::scenes {
 namespace {
 
 // The colour tags the rules compare; the look (colour and symbol) is only how they show.
-constexpr std::array<const char*, 8> kColourTags = {"Amber",     "Sky",    "Jade",   "Lemon",
-                                                    "Vermilion", "Orchid", "Cobalt", "Pearl"};
+constexpr std::array<const char*, 8> kColourTags = {"Amber",  "Sky",       "Jade",   "Lemon",
+                                                    "Cobalt", "Vermilion", "Orchid", "Pearl"};
 
 // Sorting orders: tiles behind pieces, icons over pieces, shards over everything.
 constexpr int kTileOrder = 0;
