@@ -9,7 +9,7 @@ PACKAGES=(
     libopenal-dev
     libstb-dev fonts-dejavu-core fontconfig libfontconfig-dev
     nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev
     xvfb xauth
 )
 
