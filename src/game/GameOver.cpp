@@ -8,8 +8,17 @@
 namespace hb {
 
 Routine GameManager::DelayDetectGO() {
+    struct Pending {
+        int& n;
+        explicit Pending(int& c) : n(c) { ++n; }
+        ~Pending() { --n; }
+    } pending(pendingMoveTests_);
     co_await WaitForSeconds{2.0f};
     DetectGameOver();
+}
+
+void GameManager::EnsureMoveTestPending() {
+    if (pendingMoveTests_ == 0) StartCoroutine(DelayDetectGO());
 }
 
 void GameManager::DetectGameOver() {

@@ -55,6 +55,10 @@ Routine GameManager::FindEmptyHex() {
             quickdetect = false;
             NotMovingGODetect();
         }
+        // The last pop emptied the board. The game ends at the next move test; when the
+        // test of the selecting tap has already run, nothing could be tapped to start one,
+        // so start it here.
+        if (PieceCount() == 0 && !chillMode && !progMode) EnsureMoveTestPending();
     }
 }
 

@@ -75,7 +75,12 @@ void GameManager::DestroyConnected() {
     }
     GUIManager::instance->UpdateScore();
     hexAvail = true;
-    if (chalMode && canUpdateMoves) GUIManager::instance->UpdateMoves();
+    if (chalMode && canUpdateMoves) {
+        GUIManager::instance->UpdateMoves();
+        // The last move is spent: make sure the board is judged even when no test from
+        // the selecting tap is still waiting (it runs two seconds after that tap).
+        if (GUIManager::instance->movesLeft == 0) EnsureMoveTestPending();
+    }
     if (additMode) additCheck = true;
 }
 

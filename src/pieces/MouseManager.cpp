@@ -3,6 +3,7 @@
 #include "pieces/MouseManager.h"
 
 #include "game/GameManager.h"
+#include "hud/GUIManager.h"
 
 namespace hb {
 
@@ -49,6 +50,11 @@ void MouseManager::Deselect() {
 void MouseManager::DownMouse() {
     GameManager* gm = gManager.get();
     if (!gm || gm->isShifting || gm->isMoving || gm->gameOver) return;
+    // A challenge game whose moves are spent waits for its verdict: no move past the last.
+    if (gm->chalMode && gm->canUpdateMoves && GUIManager::instance &&
+        GUIManager::instance->movesLeft <= 0) {
+        return;
+    }
 
     if (isSelected) {
         gm->DestroyConnected();

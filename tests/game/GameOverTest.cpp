@@ -29,8 +29,10 @@ TEST_P(VerdictTest, JudgesTheBoardTwoSecondsAfterATap) {
     ASSERT_NO_FATAL_FAILURE(StartGame(c.levelSelected, c.rows));
     ASSERT_TRUE(Settle());
     ASSERT_EQ(Rows(), c.rows) << "the layout is at rest";
-    c.setup(*game, *gui);
+    // The situation is set up after the tap that arms the test: a challenge game with no
+    // moves left takes no more taps.
     Tap(3, 0);
+    c.setup(*game, *gui);
     Frames(kTwoSeconds - 2);
     EXPECT_FALSE(game->gameOver) << "judged too early";
     Frames(2);
@@ -131,10 +133,10 @@ TEST_P(SecondOfferTest, PendingOfferBlocksASecondOne) {
     ySize = 1;
     ASSERT_NO_FATAL_FAILURE(StartGame(GetParam().levelSelected, {". . 1 1 2 3 . ."}));
     ASSERT_TRUE(Settle());
-    GetParam().setup(*game, *gui);
     Tap(2, 0);
     Frames(10);
     Tap(5, 0);
+    GetParam().setup(*game, *gui);
     int frames = 0;
     while (!game->gameOverAD && frames++ < kTwoSeconds)
         Frame();

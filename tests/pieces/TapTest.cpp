@@ -75,6 +75,24 @@ INSTANTIATE_TEST_SUITE_P(Flags, BusyTapTest,
                                            BusyCase{"GameOver", &GameManager::gameOver}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A challenge game whose moves are spent waits for its verdict: no pop past the last move,
+// unless pops do not count as moves at the moment.
+TEST_F(TapTest, ChallengeWithNoMovesLeftTakesNoTaps) {
+    std::vector<std::string> rows = MarkedBoard(ySize, {{1, 2}, {2, 2}, {5, 2}, {6, 2}});
+    ASSERT_NO_FATAL_FAILURE(StartGame(3, rows));
+    ASSERT_TRUE(Settle());
+    const Piece a = At(1, 2);
+    Tap(1, 2);
+    gui->movesLeft = 0;
+    Tap(1, 2);
+    EXPECT_TRUE(a) << "a pop past the last move";
+    EXPECT_EQ(gui->movesLeft, 0);
+    game->canUpdateMoves = false;
+    Tap(1, 2);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(gui->movesLeft, 0);
+}
+
 // The settle step of the dispatcher clears a stray `isShifting` before the tap of the frame,
 // so the reveal itself is the case to try.
 TEST_F(TapTest, TapDuringTheRevealIsIgnored) {
