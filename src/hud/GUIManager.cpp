@@ -134,6 +134,7 @@ void GUIManager::GameOverPanel() {
         const bool won = score >= game->progMIN && game->progLV == 12;
         Write(gameOverText, won ? "you win!" : "game over");
     }
+    Write(finalScoreText, "score: " + std::to_string(score));
 }
 
 void GUIManager::ADPanel() {

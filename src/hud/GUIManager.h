@@ -11,7 +11,7 @@
 namespace hb {
 
 class GUIManager : public Component {
-public:
+  public:
     static Ref<GUIManager> instance;  // set when the component is created
 
     Ref<GameObject> gameOverPanel;
@@ -32,13 +32,14 @@ public:
     Ref<Text> gameOverAdText;
     Ref<Text> timerText;
     Ref<Text> adText;
-    int score = 0;       // extra + blocks × 200
-    int blocks = 0;      // pieces popped in this game
-    int extra = 0;       // running total of group and board-clear bonuses
-    int childCount = 0;  // piece count seen by the last UpdateScore
-    int movesLeft = 30;  // challenge mode
-    int highscore = 0;   // best score of this mode as last read
-    int levelNum = 0;    // LevelSelected at scene start
+    Ref<Text> finalScoreText;  // optional: the final score under the game-over title
+    int score = 0;             // extra + blocks × 200
+    int blocks = 0;            // pieces popped in this game
+    int extra = 0;             // running total of group and board-clear bonuses
+    int childCount = 0;        // piece count seen by the last UpdateScore
+    int movesLeft = 30;        // challenge mode
+    int highscore = 0;         // best score of this mode as last read
+    int levelNum = 0;          // LevelSelected at scene start
     AudioMixer* mixer = nullptr;
 
     void Awake() override;  // creation

@@ -140,10 +140,13 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
     GameObject* over = MakeRect(scene, "GameOverPanel", canvas, Fill());
     gui->gameOverPanel = over;
     {
-        GameObject* card = ModalCard(scene, over, "GameOverCard", 680);
+        GameObject* card = ModalCard(scene, over, "GameOverCard", 770);
         gui->gameOverText =
             MakeLabel(scene, "GameOverText", card, At(kTopCentre, {0, -44}, {640, 210}, kTopPivot),
                       "no more moves", 80);
+        gui->finalScoreText =
+            MakeLabel(scene, "FinalScoreText", card,
+                      At(kTopCentre, {0, -264}, {640, 76}, kTopPivot), "score: 0", 56, kCaption);
         MakeButton(scene, "RestartButton", card,
                    At({0.5f, 0}, {0, 220}, {560, kButtonHeight}, {0.5f, 0}), "play again",
                    ButtonStyle::Primary, Call(gui, &GUIManager::RestartGame), sfx);
