@@ -64,6 +64,7 @@ TEST_F(HudControlsTest, GameOverPanelBlocksThePauseControlAndLeadsOut) {
     const Vector2 pause = Pointer::Centre(Find("PauseButton"));
     gui->score = 800;
     gui->GameOverPanel();
+    EXPECT_EQ(gui->finalScoreText->text, "score: 800");
     pointer.Tap(pause);
     EXPECT_FALSE(gui->pauseText->activeSelf());
     EXPECT_FALSE(game->isMoving);
