@@ -114,7 +114,7 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
     GameObject* pause = MakeRect(scene, "PausePanel", canvas, Fill());
     gui->pauseText = pause;
     {
-        GameObject* card = ModalCard(scene, pause, "PauseCard", 860);
+        GameObject* card = ModalCard(scene, pause, "PauseCard", 1030);
         MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -40}, {640, 100}, kTopPivot),
                   "paused", 80);
         MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -150}, {640, 56}, kTopPivot),
@@ -129,8 +129,15 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
                    "Sounds", "sounds", Call(gui, &GUIManager::EffectsOn),
                    Call(gui, &GUIManager::EffectsOff), sfx);
         MakeButton(scene, "ResumeButton", card,
-                   At({0.5f, 0}, {0, 60}, {560, kButtonHeight}, {0.5f, 0}), "resume",
+                   At({0.5f, 0}, {0, 226}, {560, kButtonHeight}, {0.5f, 0}), "resume",
                    ButtonStyle::Primary, Call(gui, &GUIManager::ResumeButton), sfx);
+        // Ways out of a game in progress; both keep a better score as the best.
+        MakeButton(scene, "PauseRestartButton", card,
+                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                   ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
+        MakeButton(scene, "PauseMenuButton", card,
+                   At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
+                   ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     pause->SetActive(false);
 
