@@ -104,9 +104,9 @@ std::vector<UIGraphic*> Controls(Scene& scene) {
 
 TEST_F(HudControlsTest, TouchTargetsAreAtLeast48DpTall) {
     // On a 9:16 phone 1 dp is about a 640th of the screen height: 2.5 canvas units.
-    // Pause, resume, two switches, restart and menu twice, and the show-ad control.
+    // Pause, resume, two switches, restart and menu three times, and the show-ad control.
     const auto controls = Controls(*engine.activeScene());
-    ASSERT_EQ(controls.size(), 9u);
+    ASSERT_EQ(controls.size(), 11u);
     for (UIGraphic* c : controls) {
         const auto* rt = c->gameObject()->GetComponent<RectTransform>();
         EXPECT_GE(rt->rect().height, 120.0f) << c->gameObject()->name;
