@@ -127,8 +127,6 @@ public:
     // of a move still waiting out its delay, the flags read "at rest" for a moment; this
     // tells whether a piece is really still on its way.
     int PendingMoves() const { return pendingMoves_; }
-    // Delayed move tests started and not yet run.
-    int PendingMoveTests() const { return pendingMoveTests_; }
 
     // --- game over -----------------------------------------------------------------------------
     Routine DelayDetectGO();
@@ -152,7 +150,7 @@ private:
     bool AnyPoppedPieceOnGrid() const;
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
-    int pendingMoveTests_ = 0;
+    int pendingMoveTests_ = 0;  // delayed move tests started and not yet run
     // Starts a delayed move test unless one is already waiting. Used where play would
     // otherwise stall with nobody left to judge the board: an empty board, or a challenge
     // game whose last move was spent.
