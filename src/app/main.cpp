@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,7 +133,8 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     }
 
     if (o.level) prefs::SetLevelSelected(*o.level);
-    if (o.seed) engine.random().Seed(*o.seed);
+    // A new board every launch, unless a seed asks for a particular one.
+    engine.random().Seed(o.seed ? *o.seed : std::random_device{}());
     engine.SetScreenSize(window.Viewport().width, window.Viewport().height);
     engine.LoadSceneNow(scenes::kSampleScene);
     timings.Mark("scene");
