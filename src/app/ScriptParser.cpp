@@ -20,12 +20,13 @@ struct Token {
     size_t pos = 0;  // where it starts in the line
 };
 
-// `#` starts a comment when it begins a word, outside a quoted string, so that a pref
-// text or an expected JSON string can still hold one.
-std::string StripComment(const std::string& line) {
+// Calls `visit(i)` for every character of `s` outside double-quoted strings (with their
+// backslash escapes); stops early when it returns false.
+template <class Visit>
+void ForEachUnquoted(const std::string& s, Visit visit) {
     bool inQuote = false, escaped = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         if (inQuote) {
             if (escaped) {
                 escaped = false;
@@ -34,15 +35,26 @@ std::string StripComment(const std::string& line) {
             } else if (c == '"') {
                 inQuote = false;
             }
-            continue;
-        }
-        if (c == '"') {
+        } else if (c == '"') {
             inQuote = true;
-        } else if (c == '#' && (i == 0 || IsSpace(line[i - 1]))) {
-            return line.substr(0, i);
+        } else if (!visit(i)) {
+            return;
         }
     }
-    return line;
+}
+
+// `#` starts a comment when it begins a word, outside a quoted string, so that a pref
+// text or an expected JSON string can still hold one.
+std::string StripComment(const std::string& line) {
+    size_t cut = line.size();
+    ForEachUnquoted(line, [&](size_t i) {
+        if (line[i] == '#' && (i == 0 || IsSpace(line[i - 1]))) {
+            cut = i;
+            return false;
+        }
+        return true;
+    });
+    return line.substr(0, cut);
 }
 
 std::vector<Token> Tokenize(const std::string& line) {
@@ -95,26 +107,14 @@ std::string Quote(const std::string& s) {
 
 int JsonDepth(const std::string& s) {
     int depth = 0, maxDepth = 0;
-    bool inQuote = false, escaped = false;
-    for (char c : s) {
-        if (inQuote) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inQuote = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inQuote = true;
-        } else if (c == '[' || c == '{') {
+    ForEachUnquoted(s, [&](size_t i) {
+        if (s[i] == '[' || s[i] == '{') {
             maxDepth = std::max(maxDepth, ++depth);
-        } else if (c == ']' || c == '}') {
+        } else if (s[i] == ']' || s[i] == '}') {
             --depth;
         }
-    }
+        return true;
+    });
     return maxDepth;
 }
 

@@ -59,19 +59,21 @@ std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
     return store;
 }
 
-int RunHeadless(const Options& o, Engine& engine) {
+// Runs the script of --script (a file, or standard input for "-"), headless when `host`
+// is null.
+int RunScriptOption(const Options& o, Engine& engine, ScriptHost* host) {
     ScriptOptions so;
     if (o.seed) {
         so.seed = *o.seed;
         so.seedGiven = true;
     }
-    if (o.script == "-") return RunScript(engine, std::cin, so, std::cout, std::cerr, nullptr);
+    if (o.script == "-") return RunScript(engine, std::cin, so, std::cout, std::cerr, host);
     std::ifstream in(o.script);
     if (!in) {
         std::fprintf(stderr, "hexbloom: cannot read script '%s'\n", o.script.c_str());
         return 2;
     }
-    return RunScript(engine, in, so, std::cout, std::cerr, nullptr);
+    return RunScript(engine, in, so, std::cout, std::cerr, host);
 }
 
 #ifdef HEXBLOOM_HAS_DESKTOP
@@ -112,22 +114,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     GameClient client(engine, &font, audio.get());
     if (!o.script.empty()) {
         WindowScriptHost host(window, client);
-        ScriptOptions so;
-        if (o.seed) {
-            so.seed = *o.seed;
-            so.seedGiven = true;
-        }
-        int rc;
-        if (o.script == "-") {
-            rc = RunScript(engine, std::cin, so, std::cout, std::cerr, &host);
-        } else {
-            std::ifstream in(o.script);
-            if (!in) {
-                std::fprintf(stderr, "hexbloom: cannot read script '%s'\n", o.script.c_str());
-                return 2;
-            }
-            rc = RunScript(engine, in, so, std::cout, std::cerr, &host);
-        }
+        const int rc = RunScriptOption(o, engine, &host);
         engine.SetAudio(nullptr);
         return rc;
     }
@@ -177,7 +164,7 @@ int Main(int argc, char** argv) {
 
     int rc = 0;
     if (o.headless) {
-        rc = RunHeadless(o, engine);
+        rc = RunScriptOption(o, engine, nullptr);
     } else {
 #ifdef HEXBLOOM_HAS_DESKTOP
         rc = RunWindowed(o, engine, timings);

@@ -23,7 +23,7 @@ using Piece = Ref<GameObject>;
 using PieceList = std::vector<Piece>;
 
 class GameManager : public Component {
-public:
+  public:
     // The controller of the loaded game scene; set when the scene starts.
     static Ref<GameManager> instance;
 
@@ -33,33 +33,33 @@ public:
     PrefabPtr tile;                    // background tile template
     Grid<Ref<GameObject>> tiles;       // the tile of each cell
     Ref<GameObject> canvas;            // its rectangle's height sets `scale`
-    int xSize = 8;  // grid width at build time; afterwards scratch: width of the row last walked
-    int ySize = 10;                      // number of rows
-    float xRowOne = -0.483f;             // x of cell (0, 0) before scaling
-    float yRowOne = 1.11f;               // y of cell (0, 0) before scaling
-    float xGridSpacingOffset = 1.0f;     // distance between cells of a row
-    float yGridSpacingOffset = 0.86f;    // distance between rows
-    Vector3 gridOrigin{};                // cell (0, 0) while placing pieces and tiles
-    float scale = 0;                     // board scale factor
-    PieceList adjacents;                 // the current group, in search order
-    PieceList board;                     // hidden pieces waiting for the reveal
-    PieceList hasNeighbors;              // the move test's result
-    PieceList destroy;                   // scratch: every piece under the board object
-    PieceList boardOn;                   // held pieces, released after the reveal
-    PieceList shuffle;                   // pieces of the running shuffle
-    PieceList shuffleRemove;             // shuffle pieces still to hide
-    std::vector<Vector3> shufflePos;     // local positions of the shuffle pieces
-    std::vector<Cell> shuffleCoor;       // cells of the shuffle pieces
-    PieceList reactivate;                // shuffled pieces waiting to show again
-    bool isShifting = false;     // a reveal or shuffle is running: no taps, no gravity scan
-    bool isMoving = false;       // pieces moving or play suspended: no taps
-    bool gameOver = false;       // play has ended (or is frozen by an ad offer)
-    bool hexAvail = false;       // gravity requested
-    bool canUpdateMoves = true;  // a pop counts as a challenge move
-    bool gameOverAD = false;     // an ad offer is pending for this dead end
-    bool checkSide = false;      // gravity scan progress marker
-    bool checkDown = false;      // gravity scan progress marker: downward pass finished
-    bool quickdetect = false;    // run the settled test when the next scan ends settled
+    int xSize = 8;   // grid width at build time; afterwards scratch: width of the row last walked
+    int ySize = 10;  // number of rows
+    float xRowOne = -0.483f;           // x of cell (0, 0) before scaling
+    float yRowOne = 1.11f;             // y of cell (0, 0) before scaling
+    float xGridSpacingOffset = 1.0f;   // distance between cells of a row
+    float yGridSpacingOffset = 0.86f;  // distance between rows
+    Vector3 gridOrigin{};              // cell (0, 0) while placing pieces and tiles
+    float scale = 0;                   // board scale factor
+    PieceList adjacents;               // the current group, in search order
+    PieceList board;                   // hidden pieces waiting for the reveal
+    PieceList hasNeighbors;            // the move test's result
+    PieceList destroy;                 // scratch: every piece under the board object
+    PieceList boardOn;                 // held pieces, released after the reveal
+    PieceList shuffle;                 // pieces of the running shuffle
+    PieceList shuffleRemove;           // shuffle pieces still to hide
+    std::vector<Vector3> shufflePos;   // local positions of the shuffle pieces
+    std::vector<Cell> shuffleCoor;     // cells of the shuffle pieces
+    PieceList reactivate;              // shuffled pieces waiting to show again
+    bool isShifting = false;           // a reveal or shuffle is running: no taps, no gravity scan
+    bool isMoving = false;             // pieces moving or play suspended: no taps
+    bool gameOver = false;             // play has ended (or is frozen by an ad offer)
+    bool hexAvail = false;             // gravity requested
+    bool canUpdateMoves = true;        // a pop counts as a challenge move
+    bool gameOverAD = false;           // an ad offer is pending for this dead end
+    bool checkSide = false;            // gravity scan progress marker
+    bool checkDown = false;            // gravity scan progress marker: downward pass finished
+    bool quickdetect = false;          // run the settled test when the next scan ends settled
     bool chillMode = false;
     bool chalMode = false;
     bool timedMode = false;
@@ -145,12 +145,21 @@ public:
     bool IsEmpty(int x, int y) const;
     bool IsFree(int x, int y) const;
 
-private:
+  private:
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
     int pendingMoveTests_ = 0;  // delayed move tests started and not yet run
+    // Counts a routine while it is alive, however it ends (also when the board goes away
+    // and its frame is destroyed).
+    struct LiveCount {
+        int& n;
+        explicit LiveCount(int& counter) : n(counter) { ++n; }
+        ~LiveCount() { --n; }
+        LiveCount(const LiveCount&) = delete;
+        LiveCount& operator=(const LiveCount&) = delete;
+    };
     // Starts a delayed move test unless one is already waiting. Used where play would
     // otherwise stall with nobody left to judge the board: an empty board, or a challenge
     // game whose last move was spent.

@@ -8,11 +8,7 @@
 namespace hb {
 
 Routine GameManager::DelayDetectGO() {
-    struct Pending {
-        int& n;
-        explicit Pending(int& c) : n(c) { ++n; }
-        ~Pending() { --n; }
-    } pending(pendingMoveTests_);
+    const LiveCount pending(pendingMoveTests_);
     co_await WaitForSeconds{2.0f};
     DetectGameOver();
 }

@@ -64,12 +64,7 @@ Routine GameManager::FindEmptyHex() {
 
 Routine GameManager::ShiftHexDown(int x, int yStart, float shiftDelay) {
     isMoving = true;
-    // Counted while alive, however the move ends (also when the board goes away).
-    struct Pending {
-        int& n;
-        explicit Pending(int& c) : n(c) { ++n; }
-        ~Pending() { --n; }
-    } pending(pendingMoves_);
+    const LiveCount pending(pendingMoves_);
     const float halfStep = 0.5f * xGridSpacingOffset;
 
     for (int y = yStart; y < ySize; ++y) {

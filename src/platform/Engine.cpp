@@ -165,7 +165,7 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     // 6. Routines.
     scheduler_.ResumeDue();
     // 7. Particles and animations.
-    AdvanceParticles(deltaTime_);
+    if (scene_) scene_->RunLateUpdates(deltaTime_);
     if (animationPhase) animationPhase(*this, deltaTime_);
     // 8. End of frame.
     if (scene_) scene_->ProcessDestroys(time_);
@@ -175,10 +175,6 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
         LoadSceneNow(name);
     }
     audio_->EndFrame();
-}
-
-void Engine::AdvanceParticles(float dt) {
-    if (scene_) scene_->RunLateUpdates(dt);
 }
 
 void Engine::LayoutInterface() {

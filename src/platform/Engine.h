@@ -118,7 +118,6 @@ class Engine {
     std::function<void(Engine&, float dt)> animationPhase;
 
   private:
-    void AdvanceParticles(float dt);
     void LayoutInterface();
 
     std::vector<SceneEntry> buildList_;

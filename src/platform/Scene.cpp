@@ -132,6 +132,22 @@ void Scene::RunUpdates() {
     }
 }
 
+void Scene::CollectSubtree(GameObject* root, std::vector<GameObject*>* out) {
+    out->push_back(root);
+    for (Transform* ch : root->transform_.children_)
+        CollectSubtree(ch->gameObject_, out);
+}
+
+void Scene::EndComponents(const std::vector<GameObject*>& objects,
+                          const std::function<bool(const Component*)>& leaving) {
+    for (GameObject* o : objects) {
+        for (const auto& c : o->components_) {
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+    engine_->scheduler().CancelOwnedIf(leaving);
+}
+
 void Scene::ProcessDestroys(double now) {
     if (!anyDestroyPending_) return;
     bool stillPending = false;
@@ -151,24 +167,14 @@ void Scene::ProcessDestroys(double now) {
 
     // Children go with their parents: mark whole subtrees first.
     std::vector<GameObject*> all;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        all.push_back(o);
-        for (Transform* ch : o->transform_.children_)
-            collect(ch->gameObject_);
-    };
     for (GameObject* o : due)
-        collect(o);
+        CollectSubtree(o, &all);
+    // A child destroyed together with its parent is reached twice.
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (GameObject* o : all)
         o->destroyRequested_ = true;
-
-    for (GameObject* o : all) {
-        for (const auto& c : o->components_) {
-            if (c->awoken_) c->OnDestroy();
-            engine_->scheduler().CancelOwnedBy(c.get());
-        }
-    }
+    EndComponents(all, [](const Component* c) { return c->gameObject()->destroyRequested(); });
     for (GameObject* o : all) {
         if (o->transform_.parent_ && !o->transform_.parent_->gameObject_->destroyRequested_) {
             auto& sib = o->transform_.parent_->children_;
@@ -189,24 +195,19 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     std::vector<std::unique_ptr<GameObject>> survivors;
     // Survivors are roots marked keep-alive, with their whole subtrees.
     std::vector<GameObject*> keep;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        keep.push_back(o);
-        for (Transform* ch : o->transform_.children_)
-            collect(ch->gameObject_);
-    };
     for (const auto& o : objects_) {
-        if (o->keepAlive_ && !o->transform_.parent_ && !o->destroyRequested_) collect(o.get());
+        if (o->keepAlive_ && !o->transform_.parent_ && !o->destroyRequested_) {
+            CollectSubtree(o.get(), &keep);
+        }
     }
     auto kept = [&](const GameObject* o) {
         return std::find(keep.begin(), keep.end(), o) != keep.end();
     };
+    std::vector<GameObject*> leaving;
     for (const auto& o : objects_) {
-        if (kept(o.get())) continue;
-        for (const auto& c : o->components_) {
-            if (c->awoken_) c->OnDestroy();
-            engine_->scheduler().CancelOwnedBy(c.get());
-        }
+        if (!kept(o.get())) leaving.push_back(o.get());
     }
+    EndComponents(leaving, [&](const Component* c) { return !kept(c->gameObject()); });
     for (auto& o : objects_) {
         if (kept(o.get())) survivors.push_back(std::move(o));
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,11 @@ class Scene {
     // Creation steps for the components of shown objects in this subtree not yet awake.
     void AwakeSubtree(GameObject* root);
     void AwakeComponent(Component* c);
-    void DestroyNow(GameObject* object);
+    static void CollectSubtree(GameObject* root, std::vector<GameObject*>* out);
+    // Destruction hooks for the components of these objects, then one pass that ends
+    // every routine owned by a component that is leaving.
+    void EndComponents(const std::vector<GameObject*>& objects,
+                       const std::function<bool(const Component*)>& leaving);
 
     Engine* engine_;
     std::string name_;

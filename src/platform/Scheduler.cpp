@@ -72,29 +72,26 @@ void Scheduler::Finish(RoutineState& state) {
     }
 }
 
+void Scheduler::Cancel(RoutineState& state) {
+    if (state.done || state.cancelled) return;
+    state.cancelled = true;
+    Finish(state);
+}
+
 void Scheduler::CancelOwnedBy(const Component* owner) {
+    CancelOwnedIf([owner](const Component* c) { return c == owner; });
+}
+
+void Scheduler::CancelOwnedIf(const std::function<bool(const Component*)>& doomed) {
     for (auto& s : alive_) {
-        if (s->owner == owner && !s->done && !s->cancelled) {
-            s->cancelled = true;
-            if (s->handle) {
-                s->handle.destroy();
-                s->handle = {};
-            }
-        }
+        if (s->owner && doomed(s->owner)) Cancel(*s);
     }
     std::erase_if(alive_, [](const auto& s) { return s->done || s->cancelled; });
 }
 
 void Scheduler::CancelAll() {
-    for (auto& s : alive_) {
-        if (!s->done && !s->cancelled) {
-            s->cancelled = true;
-            if (s->handle) {
-                s->handle.destroy();
-                s->handle = {};
-            }
-        }
-    }
+    for (auto& s : alive_)
+        Cancel(*s);
     alive_.clear();
     waits_.clear();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ class Scheduler {
 
     // Ends the routines of a component whose object is going away.
     void CancelOwnedBy(const Component* owner);
+    // One pass over the live routines for a whole batch of components going away.
+    void CancelOwnedIf(const std::function<bool(const Component*)>& doomed);
     void CancelAll();
 
     // Routines started and not yet finished or cancelled.
@@ -51,7 +54,9 @@ class Scheduler {
 
     // Resumes `state` and then every awaiter that its completion releases.
     void RunChain(std::shared_ptr<RoutineState> state);
+    // Destroys the routine's frame (finished or not).
     void Finish(RoutineState& state);
+    void Cancel(RoutineState& state);
 
     double now_ = 0;
     uint64_t nextSeq_ = 0;
