@@ -23,6 +23,12 @@ struct Options {
     bool version = false;
 };
 
+// Whether the run keeps its preferences in memory only: any script run (headless or in a
+// window) without --prefs, so that replaying or testing never touches the player's scores.
+inline bool PrefsInMemory(const Options& o) {
+    return (o.headless || !o.script.empty()) && o.prefsPath.empty();
+}
+
 // Parses argv. On a mistake returns false and sets `error` to one line for the player.
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
 std::string UsageText();

@@ -48,10 +48,10 @@ class Timings {
     Clock::time_point start_, last_;
 };
 
-// The preference store: the file store in a window (or wherever --prefs says), memory
-// only in a headless run without --prefs. A damaged file is kept aside and said once.
+// The preference store: the file store when playing (or wherever --prefs says), memory
+// only for a script run without --prefs. A damaged file is kept aside and said once.
 std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
-    if (o.headless && o.prefsPath.empty()) return std::make_unique<MemoryPrefStore>();
+    if (PrefsInMemory(o)) return std::make_unique<MemoryPrefStore>();
     std::string notice;
     auto store =
         FilePrefStore::Open(o.prefsPath.empty() ? DefaultPrefsPath() : o.prefsPath, &notice);
