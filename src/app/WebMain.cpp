@@ -1,0 +1,169 @@
+// hexbloom in a web page: the same engine, scenes and rules as the desktop, on the browser
+// backend, with its preferences in localStorage. Also the page's test hooks:
+//   hexbloom_dump(pointer)  the state dump as JSON text (or the part at a JSON pointer);
+//   hexbloom_run(script)    runs a script on the live game (fixed step, as the headless
+//                           runner does) and returns its exit code; its output and errors
+//                           then come from hexbloom_run_output().
+// web/hooks.js wraps them as Module.hexbloomDump, Module.hexbloomRun.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/GameClient.h"
+#include "app/LifeCycle.h"
+#include "app/ScriptRunner.h"
+#include "app/StateDump.h"
+#include "platform/UI.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/text/Font.h"
+#include "platform/web/LocalStoragePrefStore.h"
+#include "platform/web/WebBackend.h"
+#include "scenes/Scenes.h"
+
+namespace hb {
+namespace {
+
+// One console line, as the desktop's one line on stderr.
+void ConsoleLine(const std::string& text) {
+    EM_ASM({ console.warn(UTF8ToString($0)); }, ("hexbloom: " + text).c_str());
+}
+
+// Everything the page keeps alive; made once and never freed.
+struct WebApp {
+    Engine engine;
+    std::unique_ptr<LocalStoragePrefStore> prefs;
+    Font font;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<GameClient> client;
+    WebPage page;
+    std::string lastText;  // what the last hook call returns to JavaScript
+};
+
+WebApp* g_app = nullptr;
+
+// A script run from the page shows its frames in the canvas, at the canvas' own size.
+class PageScriptHost : public ScriptHost {
+  public:
+    explicit PageScriptHost(WebApp& app) : app_(app) {}
+    void AfterFrame(Engine&) override {
+        if (app_.client->NeedsRedraw() || app_.page.TakeDamage()) {
+            list_.Clear();
+            app_.client->BuildDrawList(list_);
+            app_.page.Present(list_);
+        }
+    }
+    int ViewportWidth() const override { return app_.page.Viewport().width; }
+    int ViewportHeight() const override { return app_.page.Viewport().height; }
+
+  private:
+    WebApp& app_;
+    DrawList list_;
+};
+
+int Start() {
+    auto* app = new WebApp;
+    g_app = app;
+    Engine& engine = app->engine;
+    engine.SetBuildList(scenes::BuildList());
+    UISystem::Install(engine);
+
+    std::string notice;
+    app->prefs = LocalStoragePrefStore::Open(LocalStorageBackend(), &notice);
+    if (!notice.empty()) ConsoleLine(notice);
+    app->prefs->onNotice = ConsoleLine;
+    engine.SetPrefs(app->prefs.get());
+
+    std::string error;
+    if (!app->page.Open("#canvas", &error)) {
+        ConsoleLine(error);
+        EM_ASM({ if (Module.hexbloomFailed) Module.hexbloomFailed(UTF8ToString($0)); },
+               error.c_str());
+        return 1;
+    }
+    if (!app->font.LoadDefault(&error)) ConsoleLine(error);  // the game still plays, unlabelled
+    scenes::PrepareAssets();
+
+    notice.clear();
+    app->audio = AudioDevice::Open(&notice);
+    if (!notice.empty()) ConsoleLine(notice);
+    engine.SetAudio(app->audio.get());
+    app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
+
+    // A new board every visit, as every desktop launch.
+    engine.random().Seed(std::random_device{}());
+    app->page.Resize();
+    engine.SetScreenSize(app->page.Viewport().width, app->page.Viewport().height);
+    engine.LoadSceneNow(scenes::kSampleScene);
+
+    app->page.onHidden = [app] { PauseLivePlay(app->engine); };
+    WebLoopOptions lo;
+    lo.onPhase = [](const char*) {
+        EM_ASM({
+            Module.hexbloomFirstFrame = performance.now();
+            if (Module.hexbloomStarted) Module.hexbloomStarted();
+        });
+    };
+    StartWebLoop(app->page, *app->client, lo);
+    return 0;
+}
+
+}  // namespace
+}  // namespace hb
+
+namespace {
+// What json_pointer accepts without throwing (the page build has no exceptions to catch).
+bool ValidPointer(const std::string& p) {
+    if (p.empty() || p[0] != '/') return false;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (p[i] == '~' && (i + 1 == p.size() || (p[i + 1] != '0' && p[i + 1] != '1'))) return false;
+    return true;
+}
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
+    hb::WebApp* app = hb::g_app;
+    if (!app) return "null";
+    const hb::OrderedJson state = hb::StateJson(app->engine);
+    const std::string p = pointer ? pointer : "";
+    if (p.empty()) {
+        app->lastText = hb::ToJsonText(state);
+    } else if (!ValidPointer(p)) {
+        app->lastText = "null";
+    } else {
+        const nlohmann::ordered_json::json_pointer ptr(p);
+        app->lastText = state.contains(ptr) ? hb::ToJsonText(state.at(ptr)) : "null";
+    }
+    return app->lastText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int hexbloom_run(const char* script) {
+    hb::WebApp* app = hb::g_app;
+    if (!app) return 2;
+    std::istringstream in(script ? script : "");
+    std::ostringstream out, err;
+    hb::ScriptOptions so;
+    so.seed = std::random_device{}();
+    hb::PageScriptHost host(*app);
+    const int rc = hb::RunScript(app->engine, in, so, out, err, &host);
+    // Back to the page's own clock for live play.
+    app->engine.SetVariableStep();
+    app->engine.ForceRedraw();
+    app->lastText = out.str() + err.str();
+    return rc;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_run_output() {
+    return hb::g_app ? hb::g_app->lastText.c_str() : "";
+}
+
+}  // extern "C"
+
+int main() {
+    return hb::Start();
+}
