@@ -4,7 +4,10 @@
 //   hexbloom_run(script)    runs a script on the live game (fixed step, as the headless
 //                           runner does) and returns its exit code; its output and errors
 //                           then come from hexbloom_run_output().
-// web/hooks.js wraps them as Module.hexbloomDump, Module.hexbloomRun.
+//   hexbloom_where(what)    where on the page (CSS pixels from the canvas' top-left) the
+//                           piece of "cell X Y" or the shown control named `what` is, so a
+//                           test can put a finger there; null when there is none.
+// web/hooks.js wraps them as Module.hexbloomDump, Module.hexbloomRun, Module.hexbloomWhere.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include "app/LifeCycle.h"
 #include "app/ScriptRunner.h"
 #include "app/StateDump.h"
+#include "game/GameManager.h"
+#include "platform/Components.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
@@ -156,6 +161,45 @@ EMSCRIPTEN_KEEPALIVE int hexbloom_run(const char* script) {
     app->engine.ForceRedraw();
     app->lastText = out.str() + err.str();
     return rc;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
+    hb::WebApp* app = hb::g_app;
+    if (!app || !what) return "null";
+    app->lastText = "null";
+    hb::Scene* scene = app->engine.activeScene();
+    if (!scene) return app->lastText.c_str();
+    bool found = false;
+    hb::Vector2 at;  // viewport pixels, origin bottom-left
+    int x = 0, y = 0;
+    if (std::sscanf(what, "cell %d %d", &x, &y) == 2) {
+        hb::GameManager* gm = hb::FindGameManager(scene);
+        if (gm && gm->cloneArray.InRange(x, y) && gm->cam) {
+            hb::GameObject* piece = gm->cloneArray(x, y).get();
+            if (piece && !piece->destroyRequested()) {
+                const hb::Vector3 p = gm->cam->WorldToScreenPoint(piece->transform().position());
+                at = {p.x, p.y};
+                found = true;
+            }
+        }
+    } else {
+        for (const auto& o : scene->objects()) {
+            if (o->name != what || o->destroyRequested() || !o->activeInHierarchy()) continue;
+            const auto* rt = o->GetComponent<hb::RectTransform>();
+            if (!rt) continue;
+            at = rt->screenRect().center();
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        const hb::WebPage& page = app->page;
+        const hb::ViewportRect vp = page.Viewport();
+        const double cssX = (vp.x + at.x) / page.PixelRatio();
+        const double cssY = (page.FramebufferHeight() - (vp.y + at.y)) / page.PixelRatio();
+        app->lastText = "{\"x\":" + hb::FormatNumber(cssX) + ",\"y\":" + hb::FormatNumber(cssY) + "}";
+    }
+    return app->lastText.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* hexbloom_run_output() {

@@ -26,9 +26,6 @@ export async function launch(contextOptions = PHONE) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     // WebGL without a GPU: Chromium's software GL.
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    // Sounds may start without a gesture in tests; the page resumes audio at the first tap
-    // either way.
-    '--autoplay-policy=no-user-gesture-required',
   ];
   // The sandbox needs an unprivileged user; as root Chromium refuses to start with it.
   if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');

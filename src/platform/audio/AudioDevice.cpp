@@ -367,8 +367,15 @@ struct AudioDevice::Impl {
             if (std::find(starting.begin(), starting.end(), source) == starting.end())
                 starting.push_back(source);
         }
-        if (!starting.empty())
-            alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
+        if (starting.empty()) return;
+#ifdef __EMSCRIPTEN__
+        // The browser's OpenAL throws in alSourcePlayv (it passes ids where it means
+        // sources); one at a time starts them within the same audio callback all the same.
+        for (ALuint source : starting)
+            alSourcePlay(source);
+#else
+        alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
+#endif
     }
 };
 

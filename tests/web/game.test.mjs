@@ -1,0 +1,238 @@
+// The browser build played as a player would on a phone: touches on a 412 x 915 screen at a
+// pixel ratio of 2.625, in Debian's headless Chromium. The state the page shows is read back
+// through the page's test hooks (the same dump as the headless runner prints).
+//   HEXBLOOM_WEB_DIR  the built page (default build-web/web)
+//   HEXBLOOM_SHOTS    a folder to keep the screenshots in (optional)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
+import { decodePng } from './png.mjs';
+import { serve } from '../../tools/serve-web.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/web');
+const SHOTS = process.env.HEXBLOOM_SHOTS || '';
+const BACKGROUND = [17, 22, 38];
+// Piece colours as drawn unselected: the palette under the unselected tint.
+const PALETTE = [[250, 170, 28], [96, 192, 246], [22, 184, 136], [246, 234, 84],
+                 [52, 124, 228], [236, 94, 30], [218, 124, 182], [226, 230, 238]];
+const TINT = [175 / 255, 178 / 255, 176 / 255];
+
+let server, browser, page, url;
+const consoleLines = [];
+
+before(async () => {
+  server = await serve(WEB_DIR, 0);
+  url = `http://localhost:${server.address().port}/`;
+  browser = await launch();
+  page = browser.context.pages()[0] || await browser.context.newPage();
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const dump = (pointer) => page.evaluate((p) => Module.hexbloomDump(p), pointer || '');
+const where = (what) => page.evaluate((w) => Module.hexbloomWhere(w), what);
+
+async function until(what, fn, timeoutMs = 15000) {
+  const start = Date.now();
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function open() {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
+                             {timeout: 30000});
+}
+
+// A board at rest: revealed, nothing falling, no tap would be refused for being early.
+async function settled() {
+  return until('a settled board', async () => {
+    const g = await dump('/game');
+    return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
+           g.lists.board === 0 && g.pieceCount > 0 && g;
+  });
+}
+
+async function touch(what) {
+  const p = await where(what);
+  assert.ok(p, `${what} is on the page`);
+  await page.touchscreen.tap(p.x, p.y);
+  // Two animation frames: the one that samples the finger and the one after.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// Pieces whose group has a same-coloured neighbour, found by the board's own rows.
+function pairs(game) {
+  const at = new Map(game.cells.map((c) => [`${c.x},${c.y}`, c]));
+  const out = [];
+  for (const c of game.cells) {
+    const odd = c.y % 2 === 1;
+    const around = [[c.x - 1, c.y], [c.x + 1, c.y],
+      ...(odd ? [[c.x, c.y + 1], [c.x + 1, c.y + 1], [c.x, c.y - 1], [c.x + 1, c.y - 1]]
+              : [[c.x - 1, c.y + 1], [c.x, c.y + 1], [c.x - 1, c.y - 1], [c.x, c.y - 1]])];
+    if (around.some(([x, y]) => at.get(`${x},${y}`)?.color === c.color)) out.push(c);
+  }
+  return out;
+}
+
+async function shot(name) {
+  const png = await page.screenshot();
+  if (SHOTS) {
+    mkdirSync(SHOTS, {recursive: true});
+    writeFileSync(join(SHOTS, name), png);
+  }
+  return decodePng(png);
+}
+
+const close = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
+
+test('a game on a phone, by touch, from start to the stored best score and offline', async () => {
+  // The timed mode: a whole game in thirty seconds. The choice is stored as the menu
+  // stores it, and the page reads it at start.
+  await open();
+  await page.evaluate(() => localStorage.setItem('hexbloom.LevelSelected', '4'));
+  await open();
+  assert.equal((await dump()).scene, 'SampleScene');
+  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
+
+  // The canvas fills the phone at its full resolution; the 9:16 picture is letterboxed.
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, dpr: devicePixelRatio, scrollY, innerHeight};
+  });
+  assert.equal(size.dpr, 2.625);
+  assert.equal(size.w, Math.round(412 * 2.625));
+  assert.equal(size.h, Math.round(915 * 2.625));
+
+  let game = await settled();
+  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'suspended',
+               'Web Audio waits for the first gesture');
+
+  // Pause and resume through the pause control.
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), true);
+  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'running',
+               'the first tap started the sound');
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), false);
+
+  // The page goes hidden mid-game: the pause panel opens and the game clock stands still.
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true,
+                                                       get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const timeBefore = await dump('/time');
+  await hide(true);
+  assert.equal(await dump('/hud/panels/pauseText'), true, 'hidden in live play pauses');
+  await page.waitForTimeout(1500);
+  assert.ok(await dump('/time') - timeBefore < 0.1, 'no game time passes while hidden');
+  await hide(false);
+  await page.waitForTimeout(200);
+  const afterShown = await dump('/time') - timeBefore;
+  assert.ok(afterShown < 0.6, `the hidden spell never reaches the game (${afterShown} s)`);
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), false);
+
+  // A screenshot of the board: pieces in their colours where the game says they are, and
+  // the letterbox above and below in the background colour.
+  game = await settled();
+  const img = await shot('phone-game.png');
+  const scale = img.width / 412;
+  const c00 = await where('cell 0 0'), c10 = await where('cell 1 0');
+  const spacing = c10.x - c00.x;
+  let checked = 0;
+  for (const cell of game.cells.filter((c) => c.y < 4)) {
+    const p = await where(`cell ${cell.x} ${cell.y}`);
+    // The flat face, left of the symbol (the look's face sample point), y down on the page.
+    const px = img.pixel((p.x - 0.30 * spacing) * scale, (p.y + 0.02 * spacing) * scale);
+    const nearest = PALETTE.map((rgb) => rgb.map((v, i) => v * TINT[i]))
+      .map((rgb, i) => [i, rgb.reduce((s, v, k) => s + (v - px[k]) ** 2, 0)])
+      .sort((a, b) => a[1] - b[1])[0][0];
+    assert.equal(nearest, cell.color % PALETTE.length,
+                 `cell (${cell.x}, ${cell.y}) shows colour ${cell.color}: pixel ${px}`);
+    checked++;
+  }
+  assert.ok(checked >= 20);
+  assert.ok(close(img.pixel(img.width / 2, 5), BACKGROUND, 2), 'the bar above is background');
+  assert.ok(close(img.pixel(img.width / 2, img.height - 5), BACKGROUND, 2), 'and below');
+
+  // Play the thirty seconds out: touch a piece that has a partner, touch it again to pop.
+  let pops = 0;
+  for (;;) {
+    const g = await dump('/game');
+    if (g.flags.gameOver || (await dump('/hud/panels/gameOverPanel'))) break;
+    if (g.flags.isShifting || g.flags.isMoving || g.lists.board > 0) {
+      await page.waitForTimeout(50);
+      continue;
+    }
+    const candidates = pairs(g);
+    if (candidates.length === 0) {
+      await page.waitForTimeout(100);
+      continue;
+    }
+    const c = candidates[Math.floor(candidates.length / 2)];
+    await touch(`cell ${c.x} ${c.y}`);
+    const selected = (await dump('/game/cells')).filter((x) => x.selected).length;
+    if (selected < 2) continue;  // the clock ran out in between, or a fall began
+    const scoreBefore = await dump('/hud/score');
+    await touch(`cell ${c.x} ${c.y}`);
+    const score = await until('the score', async () => {
+      const s = await dump('/hud/score');
+      return s > scoreBefore ? s : (await dump('/game/flags/gameOver')) && scoreBefore;
+    });
+    if (score > scoreBefore) {
+      pops++;
+      assert.ok(score - scoreBefore >= selected * 200, 'a pop scores 200 a piece at least');
+    }
+  }
+  assert.ok(pops >= 3, `played ${pops} pops before the time ran out`);
+  const final = await until('the game-over panel', () => dump('/hud/panels/gameOverPanel')) &&
+                await dump('/hud/score');
+  assert.ok(final > 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('hexbloom.HighScore4')),
+               String(final), 'the best score is written at the end of the game');
+  await shot('phone-gameover.png');
+
+  // Play again: a fresh board that knows the best score; then a new visit finds it too.
+  await touch('RestartButton');
+  await settled();
+  assert.equal(await dump('/hud/score'), 0);
+  assert.equal(await dump('/hud/highscore'), final);
+  await open();
+  await settled();
+  assert.equal(await dump('/prefs/ints/HighScore4'), final);
+  const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
+    .then(() => 'server answered', () => 'no server'));
+  assert.equal(reached, 'no server', 'the page above came from the service worker');
+
+  // With the server gone, the service worker still serves the game.
+  await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready,
+    new Promise((_, no) => setTimeout(() => no(new Error('no service worker took the page')), 10000)),
+  ]));
+  server.close();
+  server.closeAllConnections?.();
+  await open();
+  await settled();
+  assert.equal(await dump('/prefs/ints/HighScore4'), final);
+  const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
+    .then(() => 'server answered', () => 'no server'));
+  assert.equal(reached, 'no server', 'the page above came from the service worker');
+
+  assert.deepEqual(consoleLines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
+});
