@@ -2,17 +2,12 @@
 // prints:
 //   Module.hexbloomDump()            the whole state dump, parsed
 //   Module.hexbloomDump('/hud/score') the part at a JSON pointer (null when absent)
-//   Module.hexbloomRun(script)       runs script lines on the live game; {code, output}
 //   Module.hexbloomWhere('cell 3 0')  CSS pixels of a piece or a shown control, or null
 //   Module.hexbloomAudioState()      'running', 'suspended', or 'none' without Web Audio
 //   Module.hexbloomFirstFrame        performance.now() when the first picture was drawn
 Module['hexbloomDump'] = function (pointer) {
   var text = Module['ccall']('hexbloom_dump', 'string', ['string'], [pointer || '']);
   return JSON.parse(text);
-};
-Module['hexbloomRun'] = function (script) {
-  var code = Module['ccall']('hexbloom_run', 'number', ['string'], [script]);
-  return {code: code, output: Module['ccall']('hexbloom_run_output', 'string', [], [])};
 };
 Module['hexbloomWhere'] = function (what) {
   return JSON.parse(Module['ccall']('hexbloom_where', 'string', ['string'], [what]));

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: hexbloom-icon SIZE FILE [SIZE FILE ...]\n");
         return 2;
     }
+    stbi_write_png_compression_level = 9;
     for (int i = 1; i + 1 < argc; i += 2) {
         const int size = std::atoi(argv[i]);
         if (size < 16 || size > 4096) {

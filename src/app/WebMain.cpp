@@ -1,24 +1,21 @@
 // hexbloom in a web page: the same engine, scenes and rules as the desktop, on the browser
 // backend, with its preferences in localStorage. Also the page's test hooks:
 //   hexbloom_dump(pointer)  the state dump as JSON text (or the part at a JSON pointer);
-//   hexbloom_run(script)    runs a script on the live game (fixed step, as the headless
-//                           runner does) and returns its exit code; its output and errors
-//                           then come from hexbloom_run_output().
 //   hexbloom_where(what)    where on the page (CSS pixels from the canvas' top-left) the
 //                           piece of "cell X Y" or the shown control named `what` is, so a
 //                           test can put a finger there; null when there is none.
-// web/hooks.js wraps them as Module.hexbloomDump, Module.hexbloomRun, Module.hexbloomWhere.
+// web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
+// stays out of the page: its streams and parser would be a sixth of the module, and a test
+// drives the page by touch anyway.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/GameClient.h"
 #include "app/LifeCycle.h"
-#include "app/ScriptRunner.h"
 #include "app/StateDump.h"
 #include "game/GameManager.h"
 #include "platform/Components.h"
@@ -49,25 +46,6 @@ struct WebApp {
 };
 
 WebApp* g_app = nullptr;
-
-// A script run from the page shows its frames in the canvas, at the canvas' own size.
-class PageScriptHost : public ScriptHost {
-  public:
-    explicit PageScriptHost(WebApp& app) : app_(app) {}
-    void AfterFrame(Engine&) override {
-        if (app_.client->NeedsRedraw() || app_.page.TakeDamage()) {
-            list_.Clear();
-            app_.client->BuildDrawList(list_);
-            app_.page.Present(list_);
-        }
-    }
-    int ViewportWidth() const override { return app_.page.Viewport().width; }
-    int ViewportHeight() const override { return app_.page.Viewport().height; }
-
-  private:
-    WebApp& app_;
-    DrawList list_;
-};
 
 int Start() {
     auto* app = new WebApp;
@@ -147,22 +125,6 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
     return app->lastText.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int hexbloom_run(const char* script) {
-    hb::WebApp* app = hb::g_app;
-    if (!app) return 2;
-    std::istringstream in(script ? script : "");
-    std::ostringstream out, err;
-    hb::ScriptOptions so;
-    so.seed = std::random_device{}();
-    hb::PageScriptHost host(*app);
-    const int rc = hb::RunScript(app->engine, in, so, out, err, &host);
-    // Back to the page's own clock for live play.
-    app->engine.SetVariableStep();
-    app->engine.ForceRedraw();
-    app->lastText = out.str() + err.str();
-    return rc;
-}
-
 EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
     hb::WebApp* app = hb::g_app;
     if (!app || !what) return "null";
@@ -200,10 +162,6 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
         app->lastText = "{\"x\":" + hb::FormatNumber(cssX) + ",\"y\":" + hb::FormatNumber(cssY) + "}";
     }
     return app->lastText.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* hexbloom_run_output() {
-    return hb::g_app ? hb::g_app->lastText.c_str() : "";
 }
 
 }  // extern "C"

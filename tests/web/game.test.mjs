@@ -216,9 +216,7 @@ test('a game on a phone, by touch, from start to the stored best score and offli
   await open();
   await settled();
   assert.equal(await dump('/prefs/ints/HighScore4'), final);
-  const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
-    .then(() => 'server answered', () => 'no server'));
-  assert.equal(reached, 'no server', 'the page above came from the service worker');
+  assert.equal(await dump('/hud/highscore'), final);
 
   // With the server gone, the service worker still serves the game.
   await page.evaluate(() => Promise.race([

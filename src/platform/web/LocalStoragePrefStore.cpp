@@ -8,7 +8,8 @@
 namespace hb {
 
 namespace {
-using Json = nlohmann::json;
+// The ordered flavour, as the state dump uses: one JSON type in the page, not two.
+using Json = nlohmann::ordered_json;
 }
 
 std::string LocalStoragePrefStore::EncodeInt(int value) {

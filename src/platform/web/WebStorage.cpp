@@ -57,7 +57,7 @@ class LocalStorage : public KeyValueBackend {
   public:
     bool List(const std::string& prefix, std::map<std::string, std::string>* out,
               std::string* error) override {
-        const auto doc = nlohmann::json::parse(Take(hb_storage_list(prefix.c_str())), nullptr,
+        const auto doc = nlohmann::ordered_json::parse(Take(hb_storage_list(prefix.c_str())), nullptr,
                                                /*allow_exceptions=*/false);
         if (!doc.is_object() || !doc.value("ok", false)) {
             *error = doc.is_object() ? doc.value("error", "unknown error") : "unknown error";
