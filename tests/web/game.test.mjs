@@ -234,3 +234,58 @@ test('a game on a phone, by touch, from start to the stored best score and offli
 
   assert.deepEqual(consoleLines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
 });
+
+test('a desktop browser: the mouse plays, a resize re-letterboxes, a damaged value is set aside',
+     async () => {
+  const desk = await launch({viewport: {width: 1000, height: 700}, deviceScaleFactor: 1});
+  const server2 = await serve(WEB_DIR, 0);
+  try {
+    const p = desk.context.pages()[0] || await desk.context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    const url2 = `http://localhost:${server2.address().port}/`;
+    await p.goto(url2);
+    await p.evaluate(() => {
+      localStorage.setItem('hexbloom.HighScore0', '12ab');
+      localStorage.setItem('hexbloom.HighScore1', '777');
+    });
+    await p.goto(url2);
+    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
+                            {timeout: 30000});
+    const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
+    // The damaged value: kept aside, the default used, one console line; the sound one stays.
+    assert.equal(await p.evaluate(() => localStorage.getItem('hexbloom.corrupt.HighScore0')), '12ab');
+    assert.equal(await d('/prefs/ints/HighScore1'), 777);
+    assert.equal(lines.filter((l) => /HighScore0/.test(l)).length, 1, lines.join('\n'));
+
+    // Landscape: the picture is 9:16 in the middle, bars left and right.
+    const vp = await p.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height};
+    });
+    assert.deepEqual(vp, {w: 1000, h: 700});
+    const pause = await p.evaluate(() => Module.hexbloomWhere('PauseButton'));
+    assert.ok(pause.x > 500 && pause.x < 500 + 700 * 9 / 32, `pause at ${pause.x}`);
+    await p.waitForFunction(() => {
+      const g = Module.hexbloomDump('/game');
+      return g && g.lists.board === 0 && !g.flags.isShifting;
+    }, null, {timeout: 15000});
+    await p.mouse.click(pause.x, pause.y);
+    await p.waitForFunction(() => Module.hexbloomDump('/hud/panels/pauseText') === true, null,
+                            {timeout: 5000});
+
+    // Turned to portrait: the canvas follows and the control moves with the picture.
+    await p.setViewportSize({width: 400, height: 800});
+    await p.waitForFunction(() => document.getElementById('canvas').width === 400, null,
+                            {timeout: 5000});
+    const moved = await p.evaluate(() => new Promise((r) => requestAnimationFrame(
+      () => requestAnimationFrame(() => r(Module.hexbloomWhere('PauseButton'))))));
+    assert.ok(moved.x > 300 && moved.x < 400, `pause at ${moved.x} after the turn`);
+    await p.mouse.click(moved.x, moved.y);
+    await p.waitForFunction(() => Module.hexbloomDump('/hud/panels/pauseText') === false, null,
+                            {timeout: 5000});
+  } finally {
+    await desk.close();
+    server2.close();
+  }
+});
