@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "menus/MenuDump.h"
 #include "pieces/MouseManager.h"
 #include "platform/Components.h"
 #include "platform/Engine.h"
@@ -410,6 +411,7 @@ OrderedJson StateJson(Engine& engine) {
     const GUIManager* gui = FindInScene<GUIManager>(scene);
     d["hud"] = gui ? HudSection(*gui) : OrderedJson(nullptr);
     d["ui"] = UiSection(scene);
+    AddMenuSections(scene, d);
     return d;
 }
 

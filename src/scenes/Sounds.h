@@ -88,6 +88,36 @@ struct MusicParams {
 };
 AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
 
+// The menu's sounds. A swoosh is noise whose colour sweeps up and back down, like air
+// pushed aside by the turning wheel; the slow one takes twice as long.
+struct SwishParams {
+    float length = 0.38f;     // seconds
+    float lowCutoff = 400.0f;   // Hz at both ends
+    float highCutoff = 3200.0f;  // Hz at the middle
+    float peak = 0.45f;
+    unsigned seed = 3;
+    int sampleRate = 44100;
+};
+AudioClipPtr MakeSwish(const SwishParams& params = {}, const char* name = "swishSFX");
+
+// A small bell: inharmonic partials that ring out, the higher ones faster.
+struct ChimeParams {
+    float frequency = 1318.5f;  // Hz (E6)
+    float length = 1.2f;        // seconds
+    float decay = 0.35f;        // seconds, time constant of the fundamental
+    float peak = 0.45f;
+    int sampleRate = 44100;
+};
+AudioClipPtr MakeChime(const ChimeParams& params = {});  // "chimeSFX"
+
+// Confirming a game: two quick plucked notes rising a fifth.
+AudioClipPtr MakeConfirm();  // "selectSFX" of the menu
+
+struct MenuSounds {
+    AudioClipPtr select, click, chime, swish, swishSlow;
+};
+MenuSounds MakeMenuSounds();
+
 struct GameSounds {
     AudioClipPtr select, pop, click, music;
 };
