@@ -16,7 +16,9 @@ void Rotate::StartRot() {
 }
 
 void Rotate::StopRot() {
-    transform().Rotate({0, 0, kIdleSpeed * kSpinDownShare * Time::deltaTime()});
+    // A wheel that already stopped at a face (tapped inside the face's window) stays
+    // snapped: the rest of the spin-down would leave it a few degrees off for good.
+    if (!isChecked) transform().Rotate({0, 0, kIdleSpeed * kSpinDownShare * Time::deltaTime()});
     // One per spin-down frame: the first one to finish ends the spin-down.
     StartCoroutine(RotationBump());
 }
