@@ -54,6 +54,12 @@ class Shapes {
         Circle(a, halfWidth, color, 12);
         Circle(b, halfWidth, color, 12);
     }
+    // A quad whose inner edge (a, b) has one colour and outer edge (c, d) another.
+    void Band(Vector2 a, Vector2 b, Vector2 c, Vector2 d, Color inner, Color outer) {
+        const uint32_t i = Vertex(a, inner), j = Vertex(b, inner), k = Vertex(c, outer),
+                       l = Vertex(d, outer);
+        m_->indices.insert(m_->indices.end(), {i, j, k, i, k, l});
+    }
     MeshPtr Done() { return std::move(m_); }
 
   private:
@@ -188,15 +194,13 @@ MeshPtr PanelMesh() {
 }
 
 MeshPtr PanelGlowMesh() {
-    // A halo ring just outside the panel, brightest at the panel's edge.
+    // A halo band just outside the panel, brightest at the panel's edge and fading out.
     const std::vector<Vector2> o = FlatHex(kPanelRadius * 1.16f), in = FlatHex(kPanelRadius);
-    const Color warm{1.0f, 0.72f, 0.38f, 0.2f};
+    const Color warm{1.0f, 0.72f, 0.38f, 0.22f};
     Shapes ring;
     for (int k = 0; k < 6; ++k) {
         const int j = (k + 1) % 6;
-        const Vector2 mid = (o[k] + o[j] + in[k] + in[j]) * 0.25f;
-        ring.Fan(mid, Fade(warm, 0.12f), {in[k], in[j]}, warm);
-        ring.Fan(mid, Fade(warm, 0.12f), {o[j], o[k]}, Fade(warm, 0));
+        ring.Band(in[k], in[j], o[j], o[k], warm, Fade(warm, 0));
     }
     return ring.Done();
 }
