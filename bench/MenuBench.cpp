@@ -56,7 +56,9 @@ void BM_MenuFrameTurning(benchmark::State& state) {
     MenuFixture f;
     GameObject* hex = f.engine.activeScene()->Find("mainHex");
     GameObject* face = f.engine.activeScene()->Find("WheelFace1");
-    const Vector3 at = f.engine.activeScene()->Find("Main Camera")->GetComponent<Camera>()
+    const Vector3 at = f.engine.activeScene()
+                           ->Find("Main Camera")
+                           ->GetComponent<Camera>()
                            ->WorldToScreenPoint(face->transform().position());
     RawInput tap;
     tap.mouseHeld = true;

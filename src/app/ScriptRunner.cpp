@@ -430,12 +430,15 @@ class Runner {
             if (o->activeInHierarchy() && (cam = o->GetComponent<Camera>())) break;
         }
         for (const auto& o : scene->objects()) {
-            if (o->name != c.text || o->destroyRequested() || !o->GetComponent<Collider>()) continue;
+            if (o->name != c.text || o->destroyRequested() || !o->GetComponent<Collider>())
+                continue;
             if (!o->activeInHierarchy()) {
                 *hidden = true;
                 continue;
             }
-            if (!cam) return Error(c.line, "click: '" + c.text + "' is in the world, and no camera shows it");
+            if (!cam)
+                return Error(c.line,
+                             "click: '" + c.text + "' is in the world, and no camera shows it");
             const Vector3 p = cam->WorldToScreenPoint(o->transform().position());
             return Press(c.line, p.x, p.y);
         }

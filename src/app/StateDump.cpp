@@ -17,16 +17,9 @@ namespace hb {
 
 namespace {
 
-// The first component of that kind in the scene, in creation order. The dump looks the
-// controllers up in the scene rather than through their static references, which are
-// only set once the scene has started.
 template <class T>
 T* FindInScene(Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& o : scene->objects()) {
-        if (T* c = o->GetComponent<T>()) return c;
-    }
-    return nullptr;
+    return FindFirstComponent<T>(scene);
 }
 
 OrderedJson Real(double v) {

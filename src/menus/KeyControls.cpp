@@ -27,8 +27,10 @@ bool Press(const char* name) {
 
 void MenuKeys::Update() {
     if (exitConfirm && exitConfirm->activeSelf()) {
-        if (Input::GetKeyDown(Key::Enter)) Press("ExitConfirmButton");
-        else if (Input::GetKeyDown(Key::Escape)) Press("ExitCancelButton");
+        if (Input::GetKeyDown(Key::Enter))
+            Press("ExitConfirmButton");
+        else if (Input::GetKeyDown(Key::Escape))
+            Press("ExitCancelButton");
         return;
     }
     if (Input::GetKeyDown(Key::Escape)) {

@@ -14,7 +14,7 @@ class LevelSelection : public Component {
     int index = 0;                           // entry of the face at the top
     int savedLvl = 0;                        // the LevelSelected value last written
     int savedsublvl = 0;  // last sub-level chosen (1..3), shared by entries 0 and 2; 0: none
-    static Ref<LevelSelection> instance;     // the loaded menu's carousel
+    static Ref<LevelSelection> instance;  // the loaded menu's carousel
     AudioClipPtr selectSFX;
     AudioClipPtr clickSFX;
     AudioClipPtr chimeSFX;

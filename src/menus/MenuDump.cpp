@@ -15,15 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <class T>
-T* FindInScene(Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& o : scene->objects()) {
-        if (T* c = o->GetComponent<T>()) return c;
-    }
-    return nullptr;
-}
-
 Json RotateSection(const Ref<GameObject>& o) {
     const Rotate* r = o ? o->GetComponent<Rotate>() : nullptr;
     if (!r) return nullptr;
@@ -41,10 +32,10 @@ Json Param(const Animator* a, const char* name, bool boolean) {
 }
 
 Json MenuSection(Scene* scene) {
-    const MenuSelectionManager* msm = FindInScene<MenuSelectionManager>(scene);
+    const MenuSelectionManager* msm = FindFirstComponent<MenuSelectionManager>(scene);
     if (!msm) return nullptr;
-    const LevelSelection* ls = FindInScene<LevelSelection>(scene);
-    const animationController* ac = FindInScene<animationController>(scene);
+    const LevelSelection* ls = FindFirstComponent<LevelSelection>(scene);
+    const animationController* ac = FindFirstComponent<animationController>(scene);
     const MouseDrag* drag = msm->mainHex ? msm->mainHex->GetComponent<MouseDrag>() : nullptr;
     const Animator* panelAnim = msm->panel ? msm->panel->GetComponent<Animator>() : nullptr;
     const Animator* hexAnim = msm->mainHex ? msm->mainHex->GetComponent<Animator>() : nullptr;
@@ -99,10 +90,11 @@ Json MenuSection(Scene* scene) {
 
 Json MusicSection(Scene* scene) {
     camMusic* carrier = camMusic::Instance.get();
-    if (!carrier && !FindInScene<camMusic>(scene)) return nullptr;
+    if (!carrier && !FindFirstComponent<camMusic>(scene)) return nullptr;
     Json j = Json::object();
     j["carrier"] = carrier != nullptr;
-    const AudioSource* player = carrier ? carrier->gameObject()->GetComponent<AudioSource>() : nullptr;
+    const AudioSource* player =
+        carrier ? carrier->gameObject()->GetComponent<AudioSource>() : nullptr;
     j["playing"] = player && player->isPlaying();
     j["id"] = carrier ? Json(carrier->gameObject()->instanceId) : Json(nullptr);
     return j;

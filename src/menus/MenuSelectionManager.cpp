@@ -22,8 +22,8 @@ struct StopWindow {
     int subAnim;  // 1: updateSubAnimTrue, -1: updateSubAnimFalse, 0: none
 };
 constexpr StopWindow kWindows[6] = {
-    {359, 1, 0, 1, 0, 1},       {59, 61, 60, 2, 1, 0},     {119, 121, 120, 3, 2, -1},
-    {179, 181, 180, 4, 3, 0},   {239, 241, 240, 5, 4, 0},  {299, 301, 300, 6, 5, 0},
+    {359, 1, 0, 1, 0, 1},     {59, 61, 60, 2, 1, 0},    {119, 121, 120, 3, 2, -1},
+    {179, 181, 180, 4, 3, 0}, {239, 241, 240, 5, 4, 0}, {299, 301, 300, 6, 5, 0},
 };
 }  // namespace
 
@@ -72,8 +72,10 @@ void MenuSelectionManager::RotationAngle() {
     } else if (a == 120) {
         caseNum = (z < 120 || z >= 300) ? 4 : 5;
     } else if (a == 180) {
-        if (z < 180) caseNum = 6;
-        else if (z > 180) caseNum = 7;
+        if (z < 180)
+            caseNum = 6;
+        else if (z > 180)
+            caseNum = 7;
     } else if (a == 240) {
         caseNum = (z > 60 && z <= 240) ? 8 : 9;
     } else if (a == 300) {

@@ -47,7 +47,8 @@ void MouseDrag::BeginTurn(float degrees) {
 
 void MouseDrag::ActivateRight() {
     intNum = intNum == 6 ? 1 : intNum + 1;
-    if (auto* anim = gameObject()->GetComponent<Animator>()) anim->SetInteger("ScaleHexNum", intNum);
+    if (auto* anim = gameObject()->GetComponent<Animator>())
+        anim->SetInteger("ScaleHexNum", intNum);
     if (LevelSelection* ls = LevelSelection::instance.get()) ls->ToggleNext();
     turnRight = false;
     BeginTurn(60);
@@ -55,7 +56,8 @@ void MouseDrag::ActivateRight() {
 
 void MouseDrag::ActivateLeft() {
     intNum = intNum == 1 ? 6 : intNum - 1;
-    if (auto* anim = gameObject()->GetComponent<Animator>()) anim->SetInteger("ScaleHexNum", intNum);
+    if (auto* anim = gameObject()->GetComponent<Animator>())
+        anim->SetInteger("ScaleHexNum", intNum);
     if (LevelSelection* ls = LevelSelection::instance.get()) ls->TogglePrev();
     turnLeft = false;
     BeginTurn(-60);
@@ -78,12 +80,18 @@ void MouseDrag::StartSwooshNoiseSlow() {
 }
 
 bool MouseDrag::OnAnimationEvent(const std::string& f) {
-    if (f == "SetNextAnim") SetNextAnim();
-    else if (f == "SelectActive") SelectActive();
-    else if (f == "SelectNotActive") SelectNotActive();
-    else if (f == "StartSwooshNoise") StartSwooshNoise();
-    else if (f == "StartSwooshNoiseSlow") StartSwooshNoiseSlow();
-    else return false;
+    if (f == "SetNextAnim")
+        SetNextAnim();
+    else if (f == "SelectActive")
+        SelectActive();
+    else if (f == "SelectNotActive")
+        SelectNotActive();
+    else if (f == "StartSwooshNoise")
+        StartSwooshNoise();
+    else if (f == "StartSwooshNoiseSlow")
+        StartSwooshNoiseSlow();
+    else
+        return false;
     return true;
 }
 

@@ -9,17 +9,17 @@ namespace hb {
 
 class MouseDrag : public Component, public AnimationEventReceiver {
   public:
-    Vector3 mouseReference;        // where the current touch began, pixels
-    float swipe_threshold = 5;     // a swipe travels strictly more than this, pixels
-    bool canSelect = false;        // swipes are read
-    bool turnLeft = false;         // a swipe to the right asked for the previous face
-    bool turnRight = false;        // a swipe to the left asked for the next face
+    Vector3 mouseReference;          // where the current touch began, pixels
+    float swipe_threshold = 5;       // a swipe travels strictly more than this, pixels
+    bool canSelect = false;          // swipes are read
+    bool turnLeft = false;           // a swipe to the right asked for the previous face
+    bool turnRight = false;          // a swipe to the left asked for the next face
     bool cooldownActivated = false;  // a turn step runs; touches are not read
-    float spinningTime = 0;        // seconds of the turn step
-    float timeStarted = 0;         // game time the turn step began
-    Vector3 startAngle;            // Euler angles when the turn began
-    Vector3 stopAngle;             // Euler angles at its end (z plainly ± 60, past 360)
-    int intNum = 0;                // face at the top, 1..6
+    float spinningTime = 0;          // seconds of the turn step
+    float timeStarted = 0;           // game time the turn step began
+    Vector3 startAngle;              // Euler angles when the turn began
+    Vector3 stopAngle;               // Euler angles at its end (z plainly ± 60, past 360)
+    int intNum = 0;                  // face at the top, 1..6
 
     void Update() override;
     void RunCooldownTimer();

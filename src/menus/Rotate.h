@@ -13,9 +13,9 @@ class Rotate : public Component {
     bool clockwise = false;  // the turn to the top decreases the angle
     bool isChecked = false;  // stopped at a face: no more turning
 
-    static constexpr float kIdleSpeed = -7.5f;   // degrees per second
+    static constexpr float kIdleSpeed = -7.5f;  // degrees per second
     static constexpr float kSpinDownShare = 0.4f;
-    static constexpr float kTurnSpeed = 50.0f;   // degrees per second, to the top
+    static constexpr float kTurnSpeed = 50.0f;  // degrees per second, to the top
 
     void Update() override;
     void StartRot();

@@ -51,35 +51,33 @@ void animationController::ScaleAnimation() {
     drag->canSelect = true;
 }
 
+void animationController::StepSubLevel(int& counter, int next, const char* displayParam,
+                                       const char* hexParam) {
+    counter = next;
+    SetInt(lvlAnim, displayParam, counter);
+    SetInt(hexAnim, hexParam, counter);
+    SaveSubLevel(counter);
+}
 void animationController::SubLevelUp() {
-    sublvl = Up(sublvl);
-    SetInt(lvlAnim, "lv num", sublvl);
-    SetInt(hexAnim, "YHexSubLvl", sublvl);
-    SaveSubLevel(sublvl);
+    StepSubLevel(sublvl, Up(sublvl), "lv num", "YHexSubLvl");
 }
 void animationController::SubLevelDown() {
-    sublvl = Down(sublvl);
-    SetInt(lvlAnim, "lv num", sublvl);
-    SetInt(hexAnim, "YHexSubLvl", sublvl);
-    SaveSubLevel(sublvl);
+    StepSubLevel(sublvl, Down(sublvl), "lv num", "YHexSubLvl");
 }
 void animationController::AditSubLevelUp() {
-    aditSubLvl = Up(aditSubLvl);
-    SetInt(lvlAnim, "adit lv num", aditSubLvl);
-    SetInt(hexAnim, "GHexSubLvl", aditSubLvl);
-    SaveSubLevel(aditSubLvl);
+    StepSubLevel(aditSubLvl, Up(aditSubLvl), "adit lv num", "GHexSubLvl");
 }
 void animationController::AditSubLevelDown() {
-    aditSubLvl = Down(aditSubLvl);
-    SetInt(lvlAnim, "adit lv num", aditSubLvl);
-    SetInt(hexAnim, "GHexSubLvl", aditSubLvl);
-    SaveSubLevel(aditSubLvl);
+    StepSubLevel(aditSubLvl, Down(aditSubLvl), "adit lv num", "GHexSubLvl");
 }
 
 bool animationController::OnAnimationEvent(const std::string& f) {
-    if (f == "ScaleAnimation") ScaleAnimation();
-    else if (f == "CameraAnimation") CameraAnimation();
-    else return false;
+    if (f == "ScaleAnimation")
+        ScaleAnimation();
+    else if (f == "CameraAnimation")
+        CameraAnimation();
+    else
+        return false;
     return true;
 }
 

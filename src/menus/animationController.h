@@ -13,7 +13,7 @@ class animationController : public Component, public AnimationEventReceiver {
     Ref<Camera> camMain;
     Ref<Animator> hexAnim;  // the main hexagon's, set at scene start
     Ref<GameObject> mainHex;
-    int intNum = 0;  // face copied at the last ScaleAnimation
+    int intNum = 0;         // face copied at the last ScaleAnimation
     Ref<Animator> lvlAnim;  // the level display's
     int sublvl = 1;         // entry 0
     int aditSubLvl = 1;     // entry 2
@@ -29,6 +29,10 @@ class animationController : public Component, public AnimationEventReceiver {
     void AditSubLevelUp();
     void AditSubLevelDown();
     bool OnAnimationEvent(const std::string& function) override;
+
+  private:
+    // A counter's new value goes to the level display, the main hexagon and the carousel.
+    void StepSubLevel(int& counter, int next, const char* displayParam, const char* hexParam);
 };
 
 }  // namespace hb

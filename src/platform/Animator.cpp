@@ -63,8 +63,9 @@ std::string Animator::CurrentStateName(int layer) const {
     if (!controller || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return "";
     const AnimatorLayer& l = controller->layers[static_cast<size_t>(layer)];
     const int s = layers_[static_cast<size_t>(layer)].state;
-    return s >= 0 && static_cast<size_t>(s) < l.states.size() ? l.states[static_cast<size_t>(s)].name
-                                                              : "";
+    return s >= 0 && static_cast<size_t>(s) < l.states.size()
+               ? l.states[static_cast<size_t>(s)].name
+               : "";
 }
 float Animator::CurrentTime(int layer) const {
     return layer >= 0 && static_cast<size_t>(layer) < layers_.size()

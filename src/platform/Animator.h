@@ -26,8 +26,8 @@ enum class AnimProperty {
     ColorR,
     ColorG,
     ColorB,
-    ColorA,   // the MeshRenderer's own material, or an interface graphic's colour
-    Shown,    // SetActive: a step track, 0 hidden, anything else shown
+    ColorA,  // the MeshRenderer's own material, or an interface graphic's colour
+    Shown,   // SetActive: a step track, 0 hidden, anything else shown
 };
 
 struct Keyframe {
@@ -72,7 +72,7 @@ struct AnimatorTransition {
     int from = -1;  // state index in the layer; -1: from any state (never into itself)
     int to = 0;
     std::vector<AnimatorCondition> conditions;  // all must hold
-    float duration = 0;       // blend time, seconds
+    float duration = 0;                         // blend time, seconds
     bool hasExitTime = false;  // also wait until the source has played `exitTime` of its clip
     float exitTime = 1;        // fraction of the clip
 };

@@ -26,6 +26,13 @@ inline AnimationClipPtr Clip(std::string name, float length, bool loop,
     c->events = std::move(events);
     return c;
 }
+// A state machine that only plays one clip.
+inline AnimatorControllerPtr OneClip(AnimationClipPtr clip) {
+    auto c = std::make_shared<AnimatorController>();
+    const std::string name = clip->name;
+    c->layers.push_back({name, {{name, std::move(clip)}}, {}, 0});
+    return c;
+}
 inline AnimatorCondition If(std::string p) {
     return {std::move(p), AnimatorCondition::Mode::If, 0};
 }

@@ -68,16 +68,17 @@ AnimatorControllerPtr LogoController() {
         // one before, and overshoots gently as it lands.
         const float start = 0.08f * static_cast<float>(i);
         const float land = start + 0.7f;
-        const Vector3 from = i == 0 ? Vector3{0, 6.0f, 0}
-                                    : Vector3{home.x * 4.0f, 0.6f + (home.y - 0.6f) * 4.0f, 0};
+        const Vector3 from =
+            i == 0 ? Vector3{0, 6.0f, 0} : Vector3{home.x * 4.0f, 0.6f + (home.y - 0.6f) * 4.0f, 0};
         tracks.push_back(Track(petal, P::PositionX, {{start, from.x}, {land, home.x}}));
         tracks.push_back(Track(petal, P::PositionY, {{start, from.y}, {land, home.y}}));
-        tracks.push_back(Track(petal, P::Scale, {{start, 0.2f},
-                                                 {land, kPetalScale * 1.08f},
-                                                 {land + 0.15f, kPetalScale},
-                                                 {1.6f, kPetalScale},
-                                                 {1.85f, kPetalScale * 1.06f},
-                                                 {2.0f, kPetalScale}}));
+        tracks.push_back(Track(petal, P::Scale,
+                               {{start, 0.2f},
+                                {land, kPetalScale * 1.08f},
+                                {land + 0.15f, kPetalScale},
+                                {1.6f, kPetalScale},
+                                {1.85f, kPetalScale * 1.06f},
+                                {2.0f, kPetalScale}}));
         tracks.push_back(Track(petal, P::RotationZ, {{start, -90.0f}, {land, 0.0f}}));
     }
     tracks.push_back(Track("/IntroTitle", P::ColorA, {{0, 0}, {0.9f, 0}, {1.4f, 1}}));
@@ -85,12 +86,7 @@ AnimatorControllerPtr LogoController() {
     // The end of the logo hides the trigger, which is what moves the intro on.
     tracks.push_back(Track("", P::Shown, {{0, 1}, {kIntroLength, 0}}));
 
-    auto c = std::make_shared<AnimatorController>();
-    AnimatorLayer layer;
-    layer.name = "Logo";
-    layer.states = {{"Logo", Clip("Logo", kIntroLength, false, std::move(tracks))}};
-    c->layers.push_back(std::move(layer));
-    return c;
+    return OneClip(Clip("Logo", kIntroLength, false, std::move(tracks)));
 }
 
 // One piece of the title's background: rises slowly, turning, fading in and out, and
@@ -100,14 +96,10 @@ AnimatorControllerPtr DriftController(float x, float period, float spin, float a
         Track("", P::PositionY, {{0, -9.5f}, {period, 9.5f}}),
         Track("", P::PositionX, {{0, x}, {period * 0.5f, x + 0.6f}, {period, x}}),
         Track("", P::RotationZ, {{0, 0}, {period, spin}}),
-        Track("", P::ColorA, {{0, 0}, {period * 0.15f, alpha}, {period * 0.85f, alpha}, {period, 0}}),
+        Track("", P::ColorA,
+              {{0, 0}, {period * 0.15f, alpha}, {period * 0.85f, alpha}, {period, 0}}),
     };
-    auto c = std::make_shared<AnimatorController>();
-    AnimatorLayer layer;
-    layer.name = "Drift";
-    layer.states = {{"Drift", Clip("Drift", period, true, std::move(tracks))}};
-    c->layers.push_back(std::move(layer));
-    return c;
+    return OneClip(Clip("Drift", period, true, std::move(tracks)));
 }
 
 }  // namespace
@@ -132,11 +124,12 @@ void BuildIntroScene(Scene& scene) {
 
     // The whole screen is the skip control; it draws nothing.
     const Ref<GameObject> trigger = logo;
-    Button* skip = MakeButton(scene, "SkipIntro", canvas, Fill(), "", ButtonStyle::Secondary,
-                              [trigger] {
-                                  if (trigger) trigger->SetActive(false);
-                              },
-                              nullptr);
+    Button* skip = MakeButton(
+        scene, "SkipIntro", canvas, Fill(), "", ButtonStyle::Secondary,
+        [trigger] {
+            if (trigger) trigger->SetActive(false);
+        },
+        nullptr);
     skip->normalColor = skip->pressedColor = Color(0, 0, 0, 0);
     skip->shadowSize = 0;
 

@@ -135,7 +135,8 @@ MeshPtr FaceSymbolMesh(int face) {
     const float w = 0.075f;  // half the stroke width
     switch (face) {
         case 1:  // classic: a cluster of three pieces
-            for (const Vector2 c : {Vector2{-0.27f, -0.2f}, Vector2{0.27f, -0.2f}, Vector2{0, 0.26f}})
+            for (const Vector2 c :
+                 {Vector2{-0.27f, -0.2f}, Vector2{0.27f, -0.2f}, Vector2{0, 0.26f}})
                 s.Polygon(PointyHex(0.27f, c), kInk);
             break;
         case 2:  // progressive: steps rising to the right

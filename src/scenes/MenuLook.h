@@ -12,9 +12,9 @@
 namespace hb::look {
 
 inline constexpr int kWheelFaces = 6;
-inline constexpr float kWheelRadius = 3.5f;        // circumradius of the main hexagon
-inline constexpr float kPanelRadius = 4.1f;        // the back panel
-inline constexpr float kFaceSymbolDistance = 0.55f; // share of the radius, centre to symbol
+inline constexpr float kWheelRadius = 3.5f;          // circumradius of the main hexagon
+inline constexpr float kPanelRadius = 4.1f;          // the back panel
+inline constexpr float kFaceSymbolDistance = 0.55f;  // share of the radius, centre to symbol
 
 // The colour of face N's mode (1..6, carousel order).
 Color FaceColor(int face);

@@ -138,16 +138,13 @@ AnimatorControllerPtr HexController() {
         {"Settle", Clip("Settle", 0.6f, false, {playShown, Show("/Hint", false)},
                         {{0.0f, "StartSwooshNoiseSlow"}, {0.0f, "SelectActive"}})},
         {"Stopped", Clip("Stopped", 0.2f, false, {}, {{0.0f, "SelectActive"}})},
-        {"Turning", Clip("Turning", 1.0f, false, {},
-                         {{0.0f, "SelectNotActive"},
-                          {0.0f, "StartSwooshNoise"},
-                          {1.0f, "SetNextAnim"}})},
+        {"Turning",
+         Clip("Turning", 1.0f, false, {},
+              {{0.0f, "SelectNotActive"}, {0.0f, "StartSwooshNoise"}, {1.0f, "SetNextAnim"}})},
     };
     select.transitions = {
-        {0, 1, {Greater("ScaleHexNum", 0)}, 0},
-        {1, 2, {}, 0, true, 1.0f},
-        {1, 3, {If("isTurning")}, 0},
-        {2, 3, {If("isTurning")}, 0},
+        {0, 1, {Greater("ScaleHexNum", 0)}, 0}, {1, 2, {}, 0, true, 1.0f},
+        {1, 3, {If("isTurning")}, 0},           {2, 3, {If("isTurning")}, 0},
         {3, 2, {IfNot("isTurning")}, 0},
     };
     c->layers.push_back(std::move(select));
@@ -160,8 +157,9 @@ AnimatorControllerPtr HexController() {
         std::vector<AnimTrack> tracks;
         for (int f = 1; f <= look::kWheelFaces; ++f) {
             const std::string path = FaceName(f) + "Glow";
-            tracks.push_back(f == lit ? Track(path, P::ColorA, {{0, 0.5f}, {0.9f, 1.0f}, {1.8f, 0.5f}})
-                                      : Track(path, P::ColorA, {{0, 0.0f}}));
+            tracks.push_back(f == lit
+                                 ? Track(path, P::ColorA, {{0, 0.5f}, {0.9f, 1.0f}, {1.8f, 0.5f}})
+                                 : Track(path, P::ColorA, {{0, 0.0f}}));
         }
         // The pointer takes the colour of the face under it.
         const Color col = look::FaceColor(lit);
@@ -175,14 +173,15 @@ AnimatorControllerPtr HexController() {
     c->layers.push_back(std::move(glow));
 
     // Four, five or six pips on the classic and additive faces.
-    for (const auto& [param, prefix] : {std::pair{"YHexSubLvl", "Classic"}, {"GHexSubLvl", "Addit"}}) {
+    for (const auto& [param, prefix] :
+         {std::pair{"YHexSubLvl", "Classic"}, {"GHexSubLvl", "Addit"}}) {
         AnimatorLayer pips;
         pips.name = std::string(prefix) + "Pips";
         for (int sub = 1; sub <= 3; ++sub) {
             const std::string p5 = std::string(prefix) + "Pip5", p6 = std::string(prefix) + "Pip6";
-            pips.states.push_back({"Sub" + std::to_string(sub),
-                                   Clip(pips.name + std::to_string(sub), 0.2f, false,
-                                        {Show(p5, sub >= 2), Show(p6, sub >= 3)})});
+            pips.states.push_back(
+                {"Sub" + std::to_string(sub), Clip(pips.name + std::to_string(sub), 0.2f, false,
+                                                   {Show(p5, sub >= 2), Show(p6, sub >= 3)})});
             pips.transitions.push_back({-1, sub - 1, {Equals(param, sub)}, 0});
         }
         c->layers.push_back(std::move(pips));
@@ -197,15 +196,16 @@ AnimatorControllerPtr LevelController() {
     c->parameters = {{"switchStates", AnimatorParameter::Kind::Bool, 0},
                      {"lv num", AnimatorParameter::Kind::Int, 1},
                      {"adit lv num", AnimatorParameter::Kind::Int, 1}};
-    for (const auto& [param, prefix] : {std::pair{"lv num", "ClassicCount"}, {"adit lv num", "AdditCount"}}) {
+    for (const auto& [param, prefix] :
+         {std::pair{"lv num", "ClassicCount"}, {"adit lv num", "AdditCount"}}) {
         AnimatorLayer layer;
         layer.name = prefix;
         for (int sub = 1; sub <= 3; ++sub) {
             std::vector<AnimTrack> tracks;
             for (int k = 1; k <= 3; ++k)
                 tracks.push_back(Show(prefix + std::to_string(k), k == sub));
-            tracks.push_back(Track(prefix + std::to_string(sub), P::Scale,
-                                   {{0, 1.18f}, {0.18f, 1.0f}}));
+            tracks.push_back(
+                Track(prefix + std::to_string(sub), P::Scale, {{0, 1.18f}, {0.18f, 1.0f}}));
             layer.states.push_back(
                 {"Sub" + std::to_string(sub),
                  Clip(std::string(prefix) + std::to_string(sub), 0.18f, false, std::move(tracks))});
@@ -222,11 +222,12 @@ AnimatorControllerPtr CameraController() {
     c->parameters = {{"makeSelection", AnimatorParameter::Kind::Bool, 0}};
     AnimatorLayer layer;
     layer.name = "Camera";
-    layer.states = {{"Wide", nullptr},
-                    {"Chosen", Clip("CameraChosen", 0.7f, false,
-                                    {Track("", P::PositionY, {{0, 0},
-                                                              {0.35f, kCameraChosenY * 0.8f},
-                                                              {0.7f, kCameraChosenY}})})}};
+    layer.states = {
+        {"Wide", nullptr},
+        {"Chosen",
+         Clip("CameraChosen", 0.7f, false,
+              {Track("", P::PositionY,
+                     {{0, 0}, {0.35f, kCameraChosenY * 0.8f}, {0.7f, kCameraChosenY}})})}};
     layer.transitions = {{0, 1, {If("makeSelection")}, 0}};
     c->layers.push_back(std::move(layer));
     return c;
@@ -265,7 +266,8 @@ GameObject* MakeFace(Scene& scene, GameObject* mainHex, int face) {
         const std::string prefix = face == 1 ? "Classic" : "Addit";
         for (int k = 1; k <= 6; ++k) {
             GameObject* pip = scene.CreateObject(prefix + "Pip" + std::to_string(k), o);
-            pip->transform().SetLocalPosition({-0.55f + 0.22f * static_cast<float>(k - 1), -0.66f, 0});
+            pip->transform().SetLocalPosition(
+                {-0.55f + 0.22f * static_cast<float>(k - 1), -0.66f, 0});
             Draw(pip, look::PipMesh(), kPip);
             if (k >= 5) pip->SetActive(false);
         }
@@ -311,11 +313,11 @@ GameObject* MakeEntry(Scene& scene, GameObject* levels, int index, const ClickHa
                    op(classic ? &animationController::SubLevelDown
                               : &animationController::AditSubLevelDown),
                    click);
-        MakeButton(scene, classic ? "SubLevelUp" : "AditSubLevelUp", card,
-                   At({0.5f, 0}, {270, 36}, {150, 112}, {0.5f, 0}), "+", ButtonStyle::Secondary,
-                   op(classic ? &animationController::SubLevelUp
-                              : &animationController::AditSubLevelUp),
-                   click);
+        MakeButton(
+            scene, classic ? "SubLevelUp" : "AditSubLevelUp", card,
+            At({0.5f, 0}, {270, 36}, {150, 112}, {0.5f, 0}), "+", ButtonStyle::Secondary,
+            op(classic ? &animationController::SubLevelUp : &animationController::AditSubLevelUp),
+            click);
         for (int k = 1; k <= 3; ++k) {
             Text* t = MakeLabel(scene, prefix + std::to_string(k), card,
                                 At({0.5f, 0}, {0, 40}, {360, 104}, {0.5f, 0}),
@@ -361,8 +363,7 @@ void BuildMenuScreen(Scene& scene) {
     Draw(hub, look::HubMesh(), kHub);
 
     GameObject* pointer = scene.CreateObject("Pointer");
-    pointer->transform().SetPosition(
-        {0, look::kPanelRadius * 0.866f + 0.42f, 0});
+    pointer->transform().SetPosition({0, look::kPanelRadius * 0.866f + 0.42f, 0});
     Draw(pointer, look::PointerMesh(), kPointer, Color(0.93f, 0.94f, 0.97f, 1));
 
     GameObject* selectionObject = scene.CreateObject("MenuSelectionManager");
@@ -394,11 +395,13 @@ void BuildMenuScreen(Scene& scene) {
 
     // The faces' names, upright whichever way the wheel stands.
     for (int f = 1; f <= look::kWheelFaces; ++f) {
-        Text* name = MakeLabel(scene, FaceName(f) + "Name", canvas,
-                               At({0, 0}, {0, 0}, {200, 44}), kFaces[static_cast<size_t>(f - 1)].name,
-                               31, kText);
+        Text* name = MakeLabel(scene, FaceName(f) + "Name", canvas, At({0, 0}, {0, 0}, {200, 44}),
+                               kFaces[static_cast<size_t>(f - 1)].name, 31, kText);
         auto* follow = name->gameObject()->AddComponent<WorldLabel>();
-        follow->follow = faces[static_cast<size_t>(f - 1)]->transform().Find(FaceName(f) + "NameAnchor")->gameObject();
+        follow->follow = faces[static_cast<size_t>(f - 1)]
+                             ->transform()
+                             .Find(FaceName(f) + "NameAnchor")
+                             ->gameObject();
         follow->cam = camera;
     }
 
@@ -428,39 +431,44 @@ void BuildMenuScreen(Scene& scene) {
         MakeEntry(scene, levels, i, click, ac);
 
     const Ref<LevelSelection> lsRef = ls;
-    Button* play = MakeButton(scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}),
-                              "Play", ButtonStyle::Primary,
-                              [lsRef] {
-                                  if (lsRef) lsRef->LevelChoice();
-                              },
-                              nullptr);
+    Button* play = MakeButton(
+        scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}), "Play",
+        ButtonStyle::Primary,
+        [lsRef] {
+            if (lsRef) lsRef->LevelChoice();
+        },
+        nullptr);
     play->gameObject()->SetActive(false);  // until the wheel stands at a face
-    MakeButton(scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "Exit",
-               ButtonStyle::Secondary,
-               [lsRef] {
-                   if (lsRef) lsRef->Exit();
-               },
-               click);
+    MakeButton(
+        scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "Exit",
+        ButtonStyle::Secondary,
+        [lsRef] {
+            if (lsRef) lsRef->Exit();
+        },
+        click);
 
     // Escape asks before leaving.
     GameObject* confirm = MakeRect(scene, "ExitConfirm", canvas, Fill());
     MakeBackdrop(scene, confirm);
-    GameObject* card = MakePanel(scene, "ExitConfirmCard", confirm, At({0.5f, 0.5f}, {0, 0}, {700, 420}));
+    GameObject* card =
+        MakePanel(scene, "ExitConfirmCard", confirm, At({0.5f, 0.5f}, {0, 0}, {700, 420}));
     card->GetComponent<Image>()->color = kCard;
     MakeLabel(scene, "ExitConfirmTitle", card, At({0.5f, 1}, {0, -48}, {620, 90}, {0.5f, 1}),
               "Leave Hexbloom?", 62, kText);
-    MakeButton(scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}),
-               "Stay", ButtonStyle::Secondary,
-               [c = Ref<GameObject>(confirm)] {
-                   if (c) c->SetActive(false);
-               },
-               click);
-    MakeButton(scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}),
-               "Exit", ButtonStyle::Primary,
-               [lsRef] {
-                   if (lsRef) lsRef->Exit();
-               },
-               click);
+    MakeButton(
+        scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}), "Stay",
+        ButtonStyle::Secondary,
+        [c = Ref<GameObject>(confirm)] {
+            if (c) c->SetActive(false);
+        },
+        click);
+    MakeButton(
+        scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}), "Exit",
+        ButtonStyle::Primary,
+        [lsRef] {
+            if (lsRef) lsRef->Exit();
+        },
+        click);
     confirm->SetActive(false);
 
     auto* keys = canvas->AddComponent<MenuKeys>();

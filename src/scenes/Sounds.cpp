@@ -288,8 +288,8 @@ AudioClipPtr MakeChime(const ChimeParams& p) {
     struct Bell {
         float ratio, level, decayShare;
     };
-    static constexpr Bell kBell[] = {{1.0f, 1.0f, 1.0f}, {2.76f, 0.45f, 0.45f},
-                                     {5.40f, 0.2f, 0.25f}, {0.5f, 0.2f, 1.4f}};
+    static constexpr Bell kBell[] = {
+        {1.0f, 1.0f, 1.0f}, {2.76f, 0.45f, 0.45f}, {5.40f, 0.2f, 0.25f}, {0.5f, 0.2f, 1.4f}};
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / p.sampleRate;
         double v = 0;

@@ -72,10 +72,16 @@ struct MusicChord {
 struct MusicParams {
     float tempo = 80.0f;  // beats per minute
     int beatsPerBar = 4;
+    // Two four-bar phrases, the second answering the first, so minutes of play do not hear
+    // the same dozen seconds over and over.
     std::vector<MusicChord> chords = {
         {36, {55, 59, 64}, {60, 64, 67, 71}},  // Cmaj7
         {33, {55, 60, 64}, {57, 60, 64, 67}},  // Am7
         {41, {57, 60, 64}, {53, 57, 60, 64}},  // Fmaj7
+        {43, {55, 59, 62}, {55, 59, 62, 67}},  // G
+        {40, {55, 59, 62}, {52, 55, 59, 62}},  // Em7
+        {33, {55, 60, 64}, {57, 60, 64, 69}},  // Am7, reaching higher
+        {38, {57, 60, 65}, {50, 53, 57, 60}},  // Dm7
         {43, {55, 59, 62}, {55, 59, 62, 67}},  // G, leaning back to the top
     };
     std::vector<int> arpPattern = {0, 1, 2, 3, 2, 1, 2, 1};  // indices into arp, per eighth
@@ -91,8 +97,8 @@ AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
 // The menu's sounds. A swoosh is noise whose colour sweeps up and back down, like air
 // pushed aside by the turning wheel; the slow one takes twice as long.
 struct SwishParams {
-    float length = 0.38f;     // seconds
-    float lowCutoff = 400.0f;   // Hz at both ends
+    float length = 0.38f;        // seconds
+    float lowCutoff = 400.0f;    // Hz at both ends
     float highCutoff = 3200.0f;  // Hz at the middle
     float peak = 0.45f;
     unsigned seed = 3;

@@ -109,9 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Running, BadScriptTest,
     ::testing::Values(
-        BadScript{"UnknownScene", "load Nowhere", 2,
-                  "script:1: unknown scene 'Nowhere' (scenes: IntroScene, TitleScreen, SampleScene, "
-                  "MenuScreen, Empty, Controls, Dice)"},
+        BadScript{
+            "UnknownScene", "load Nowhere", 2,
+            "script:1: unknown scene 'Nowhere' (scenes: IntroScene, TitleScreen, SampleScene, "
+            "MenuScreen, Empty, Controls, Dice)"},
         BadScript{"UnknownControl", "load Controls\nclick Nope", 2,
                   "script:2: click: no control named 'Nope' in this scene"},
         BadScript{"HiddenControl", "load Controls\nclick Secret", 2,

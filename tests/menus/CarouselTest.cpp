@@ -24,12 +24,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChoiceTest,
     ::testing::Values(ChoiceCase{"ClassicUnset", 0, 0, 0}, ChoiceCase{"ClassicFour", 0, 1, 0},
                       ChoiceCase{"ClassicFive", 0, 2, 6}, ChoiceCase{"ClassicSix", 0, 3, 7},
-                      ChoiceCase{"ClassicOutOfRange", 0, 4, 0},
-                      ChoiceCase{"Progressive", 1, 3, 1}, ChoiceCase{"AdditiveUnset", 2, 0, 2},
-                      ChoiceCase{"AdditiveFive", 2, 2, 8}, ChoiceCase{"AdditiveSix", 2, 3, 9},
-                      ChoiceCase{"AdditiveNegative", 2, -1, 2}, ChoiceCase{"Challenge", 3, 2, 3},
-                      ChoiceCase{"Timed", 4, 1, 4}, ChoiceCase{"Chill", 5, 3, 5},
-                      ChoiceCase{"OtherIndexUnchanged", 7, 2, 7}),
+                      ChoiceCase{"ClassicOutOfRange", 0, 4, 0}, ChoiceCase{"Progressive", 1, 3, 1},
+                      ChoiceCase{"AdditiveUnset", 2, 0, 2}, ChoiceCase{"AdditiveFive", 2, 2, 8},
+                      ChoiceCase{"AdditiveSix", 2, 3, 9}, ChoiceCase{"AdditiveNegative", 2, -1, 2},
+                      ChoiceCase{"Challenge", 3, 2, 3}, ChoiceCase{"Timed", 4, 1, 4},
+                      ChoiceCase{"Chill", 5, 3, 5}, ChoiceCase{"OtherIndexUnchanged", 7, 2, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuFixture, SwipeThresholdIsStrictlyMoreThanFivePixels) {

@@ -26,18 +26,17 @@ TEST_P(TurnCaseTest, TapPicksTheShortestWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TurnCaseTest,
-    ::testing::Values(TurnCase{"To0From180", 0, 180, 0}, TurnCase{"To0From179", 0, 179.9f, 1},
-                      TurnCase{"To60From0", 60, 0, 2}, TurnCase{"To60From240", 60, 240, 2},
-                      TurnCase{"To60From60", 60, 60, 3}, TurnCase{"To60From239", 60, 239.9f, 3},
-                      TurnCase{"To120From300", 120, 300, 4}, TurnCase{"To120From119", 120, 119.9f, 4},
-                      TurnCase{"To120From120", 120, 120, 5}, TurnCase{"To120From299", 120, 299.9f, 5},
-                      TurnCase{"To180From179", 180, 179.9f, 6}, TurnCase{"To180From181", 180, 180.1f, 7},
-                      TurnCase{"To180FromExactly180Keeps", 180, 180, 99},
-                      TurnCase{"To240From240", 240, 240, 8}, TurnCase{"To240From60", 240, 60, 9},
-                      TurnCase{"To240From241", 240, 240.1f, 9},
-                      TurnCase{"To300From300", 300, 300, 10}, TurnCase{"To300From120", 300, 120, 11},
-                      TurnCase{"To300From301", 300, 300.1f, 11},
-                      TurnCase{"UnknownTargetKeeps", 45, 10, 99}),
+    ::testing::Values(
+        TurnCase{"To0From180", 0, 180, 0}, TurnCase{"To0From179", 0, 179.9f, 1},
+        TurnCase{"To60From0", 60, 0, 2}, TurnCase{"To60From240", 60, 240, 2},
+        TurnCase{"To60From60", 60, 60, 3}, TurnCase{"To60From239", 60, 239.9f, 3},
+        TurnCase{"To120From300", 120, 300, 4}, TurnCase{"To120From119", 120, 119.9f, 4},
+        TurnCase{"To120From120", 120, 120, 5}, TurnCase{"To120From299", 120, 299.9f, 5},
+        TurnCase{"To180From179", 180, 179.9f, 6}, TurnCase{"To180From181", 180, 180.1f, 7},
+        TurnCase{"To180FromExactly180Keeps", 180, 180, 99}, TurnCase{"To240From240", 240, 240, 8},
+        TurnCase{"To240From60", 240, 60, 9}, TurnCase{"To240From241", 240, 240.1f, 9},
+        TurnCase{"To300From300", 300, 300, 10}, TurnCase{"To300From120", 300, 120, 11},
+        TurnCase{"To300From301", 300, 300.1f, 11}, TurnCase{"UnknownTargetKeeps", 45, 10, 99}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StopCase {
@@ -68,19 +67,18 @@ TEST_P(StopWindowTest, SnapsOnlyInsideTheOpenWindow) {
     EXPECT_TRUE(Anim(msm->panel.get()).GetBool("shrink"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, StopWindowTest,
-    ::testing::Values(StopCase{"Face1Below", 0, 0.5f, true, 0, 1},
-                      StopCase{"Face1Above", 1, 359.5f, true, 0, 1},
-                      StopCase{"Face1EdgeIsOutside", 0, 1.0f, false, 0, 0},
-                      StopCase{"Face2", 2, 60.9f, true, 60, 2},
-                      StopCase{"Face2EdgeIsOutside", 3, 61.0f, false, 0, 0},
-                      StopCase{"Face3", 5, 119.1f, true, 120, 3},
-                      StopCase{"Face4", 6, 180.5f, true, 180, 4},
-                      StopCase{"Face5", 9, 239.2f, true, 240, 5},
-                      StopCase{"Face6", 10, 300.7f, true, 300, 6},
-                      StopCase{"WrongWindow", 10, 60.0f, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, StopWindowTest,
+                         ::testing::Values(StopCase{"Face1Below", 0, 0.5f, true, 0, 1},
+                                           StopCase{"Face1Above", 1, 359.5f, true, 0, 1},
+                                           StopCase{"Face1EdgeIsOutside", 0, 1.0f, false, 0, 0},
+                                           StopCase{"Face2", 2, 60.9f, true, 60, 2},
+                                           StopCase{"Face2EdgeIsOutside", 3, 61.0f, false, 0, 0},
+                                           StopCase{"Face3", 5, 119.1f, true, 120, 3},
+                                           StopCase{"Face4", 6, 180.5f, true, 180, 4},
+                                           StopCase{"Face5", 9, 239.2f, true, 240, 5},
+                                           StopCase{"Face6", 10, 300.7f, true, 300, 6},
+                                           StopCase{"WrongWindow", 10, 60.0f, false, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuFixture, TapAt90ForFace1TurnsDownAndStopsAtZero) {
     TapAt(0, 90);

@@ -125,8 +125,9 @@ TEST_F(AnimatorTest, TransitionsFollowBoolAndIntegerConditionsAndWaitForExitTime
 
 TEST_F(AnimatorTest, BlendStartsFromWhereThePropertyStood) {
     object->transform().SetLocalPosition({4, 0, 0});
-    auto* a = Make({{"Still", nullptr}, {"Zero", MakeClip(1, false, {{"", P::PositionX, {{0, 0}}}})}},
-                   {{0, 1, {{"go", AnimatorCondition::Mode::If, 0}}, 0.4f}});
+    auto* a =
+        Make({{"Still", nullptr}, {"Zero", MakeClip(1, false, {{"", P::PositionX, {{0, 0}}}})}},
+             {{0, 1, {{"go", AnimatorCondition::Mode::If, 0}}, 0.4f}});
     a->SetBool("go", true);
     a->Advance(0.2f);  // half of the blend
     EXPECT_FLOAT_EQ(X(), 2.0f);
@@ -138,9 +139,9 @@ TEST_F(AnimatorTest, BlendStartsFromWhereThePropertyStood) {
 
 TEST_F(AnimatorTest, EventsFireOncePerPassInClipTimeOrder) {
     // Listed out of order on purpose.
-    auto* a = Make({{"Loop", MakeClip(1.0f, true, {},
-                                      {{0.75f, "late"}, {0.0f, "start"}, {0.25f, "early"}})}},
-                   {});
+    auto* a = Make(
+        {{"Loop", MakeClip(1.0f, true, {}, {{0.75f, "late"}, {0.0f, "start"}, {0.25f, "early"}})}},
+        {});
     a->Advance(0.1f);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"start"}));
     a->Advance(0.2f);  // to 0.3
@@ -149,8 +150,8 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInClipTimeOrder) {
     listener->heard.clear();
     // One long step runs through the rest of this pass, a whole pass, and into the next.
     a->Advance(2.3f);  // 0.5 -> 2.8
-    EXPECT_EQ(listener->heard, (std::vector<std::string>{"late", "start", "early", "late",
-                                                         "start", "early", "late"}));
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"late", "start", "early", "late", "start",
+                                                         "early", "late"}));
 }
 
 TEST_F(AnimatorTest, HoldingClipFiresItsEndEventOnceAndShownStepsAtItsKey) {

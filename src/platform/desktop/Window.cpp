@@ -112,15 +112,30 @@ struct Window::Callbacks {
         if (key == GLFW_KEY_F11) Self(w)->f11Latched_ = true;
         hb::Key k;
         switch (key) {
-            case GLFW_KEY_LEFT: k = hb::Key::Left; break;
-            case GLFW_KEY_RIGHT: k = hb::Key::Right; break;
-            case GLFW_KEY_UP: k = hb::Key::Up; break;
-            case GLFW_KEY_DOWN: k = hb::Key::Down; break;
+            case GLFW_KEY_LEFT:
+                k = hb::Key::Left;
+                break;
+            case GLFW_KEY_RIGHT:
+                k = hb::Key::Right;
+                break;
+            case GLFW_KEY_UP:
+                k = hb::Key::Up;
+                break;
+            case GLFW_KEY_DOWN:
+                k = hb::Key::Down;
+                break;
             case GLFW_KEY_ENTER:
-            case GLFW_KEY_KP_ENTER: k = hb::Key::Enter; break;
-            case GLFW_KEY_ESCAPE: k = hb::Key::Escape; break;
-            case GLFW_KEY_Q: k = hb::Key::Q; break;
-            default: return;
+            case GLFW_KEY_KP_ENTER:
+                k = hb::Key::Enter;
+                break;
+            case GLFW_KEY_ESCAPE:
+                k = hb::Key::Escape;
+                break;
+            case GLFW_KEY_Q:
+                k = hb::Key::Q;
+                break;
+            default:
+                return;
         }
         Self(w)->keysLatched_.push_back({k, (mods & GLFW_MOD_CONTROL) != 0});
     }
