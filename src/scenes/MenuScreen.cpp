@@ -292,8 +292,11 @@ GameObject* MakeEntry(Scene& scene, GameObject* levels, int index, const ClickHa
     MakeLabel(scene, "EntryText" + std::to_string(index), card,
               At({0.5f, 1}, {0, -118}, {760, 104}, {0.5f, 1}), info.description, 38, kCaption);
     GameObject* bestObject =
-        MakeLabel(scene, "EntryBest" + std::to_string(index), card,
-                  At({0.5f, 1}, {0, -232}, {760, 56}, {0.5f, 1}), "", 42, kHighlight)
+        MakeLabel(
+            scene, "EntryBest" + std::to_string(index), card,
+            // Without a colour count, the score sits lower, in the card's free space.
+            At({0.5f, 1}, {0, index == 0 || index == 2 ? -232.0f : -286.0f}, {760, 60}, {0.5f, 1}),
+            "", index == 0 || index == 2 ? 42.0f : 50.0f, kHighlight)
             ->gameObject();
     auto* best = bestObject->AddComponent<BestScoreLabel>();
     best->entry = index;
