@@ -171,6 +171,7 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+    AddPrefsNotice(scene, canvasObject);
 }
 
 std::vector<SceneEntry> BuildList() {

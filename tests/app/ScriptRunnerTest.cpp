@@ -149,11 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n"
                   "load SampleScene",
                   2, "script:1: board has 12 rows, but scene SampleScene holds 10"},
-        // Four colours in plain mode 0: a laid-out colour 5 cannot be drawn.
+        // Four colours in plain mode 0: a laid-out colour 5 is named at the load, which is
+        // when the mode is known (the pref may come after the board).
         BadScript{"BoardColourOutOfRange",
-                  "pref LevelSelected int 0\nboard\n5 0 0 0 0 0 0 0\nload SampleScene\n"
+                  "board\n0 0 0 0 0 0 0\n0 0 0 0 0 5 0 0\npref LevelSelected int 0\n"
+                  "load SampleScene\nframes 2",
+                  2,
+                  "script:5: board (line 3) has colour 5 in cell (5, 0), but mode 0 has colours "
+                  "0 to 3"},
+        // A value that selects no mode leaves the draws to say what went wrong.
+        BadScript{"BoardColourInUnknownMode",
+                  "pref LevelSelected int 12\nboard\n9 0 0 0 0 0 0 0\nload SampleScene\n"
                   "frames 2",
-                  2, "script:5: random draw: queued value 5 is outside the draw's range [0, 4)"},
+                  2, "script:5: random draw: queued value 9 is outside the draw's range [0, 0)"},
         BadScript{"ExpectMismatch", "frames 3\nexpect /frame 5\ndump /frame", 1,
                   "script:2: expected 5 at /frame, got 3"},
         BadScript{"ExpectTypeMismatch", "load Empty\nexpect /scene 0", 1,
