@@ -20,13 +20,11 @@ void OnStopSignal(int signo) {
 
 }  // namespace
 
-void CatchStopSignals() {
+void CatchStopSignals(bool restartCalls) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a script read from a terminal or a pipe that is waiting for its next line
-    // must give up the wait, not sit in it until more input comes.
-    action.sa_flags = 0;
+    action.sa_flags = restartCalls ? SA_RESTART : 0;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

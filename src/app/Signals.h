@@ -5,7 +5,10 @@
 
 namespace hb {
 
-void CatchStopSignals();
+// `restartCalls`: system calls that a signal interrupts start again (the window system's
+// connection dies of an interrupted read otherwise). Off for headless runs, so that a script
+// read from a terminal or a pipe stops waiting for its next line.
+void CatchStopSignals(bool restartCalls);
 // The stop signal caught so far, or 0.
 int StopSignal();
 

@@ -239,7 +239,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     timings = Timings(o.timings);
-    CatchStopSignals();
+    CatchStopSignals(/*restartCalls=*/!o.headless);
 
     Engine engine;
     engine.SetBuildList(scenes::BuildList());
