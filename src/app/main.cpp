@@ -26,6 +26,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
 #include "prefs/Prefs.h"
+#include "scenes/Icon.h"
 #include "scenes/Scenes.h"
 
 #ifdef HEXBLOOM_HAS_DESKTOP
@@ -163,9 +164,12 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     Font font;
     std::string fontError;
     bool fontOk = false;
+    std::vector<WindowIcon> icons;
     std::thread prepare([&] {
         fontOk = font.LoadDefault(&fontError);
         scenes::PrepareAssets();
+        for (int size : {16, 32, 48, 64, 128})
+            icons.push_back({size, size, scenes::DrawIcon(size)});
     });
 
     Window window;
@@ -181,6 +185,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    window.SetIcon(icons);
     if (!fontOk) {
         std::fprintf(stderr, "hexbloom: %s\n", fontError.c_str());
         return 1;

@@ -3,10 +3,7 @@
 #   tests/cli/commandline.sh PATH/TO/hexbloom
 set -u
 bin="$1"
-tmp=$(mktemp -d -t hexbloom-cli.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-passed=0
-failed=0
+. "$(dirname "$0")/tally.sh"
 
 # check NAME EXPECTED_RC EXPECTED_STDERR_LINE -- COMMAND...: runs it with no standard input.
 check() {
@@ -17,10 +14,9 @@ check() {
     local err
     err=$(cat "$tmp/err")
     if [ "$rc" -eq "$want_rc" ] && [ "$err" = "$want_err" ]; then
-        passed=$((passed + 1))
+        ok
     else
-        failed=$((failed + 1))
-        echo "FAILED $name: exit $rc (want $want_rc)"
+        bad "$name: exit $rc (want $want_rc)"
         echo "  stderr: $err"
         echo "  wanted: $want_err"
     fi
@@ -50,22 +46,23 @@ if mknod "$tmp/null" c 1 3 2>/dev/null; then
     check prefs-device 2 "hexbloom: --prefs $tmp/null: $tmp/null is a device (try --help)" -- \
         "$bin" --headless --script /dev/null --prefs "$tmp/null"
     if [ "$(stat -c '%F %t:%T %i %Y' "$tmp/null")" = "$before" ] && [ ! -e "$tmp/null.corrupt" ]; then
-        passed=$((passed + 1))
+        ok
     else
-        failed=$((failed + 1))
-        echo "FAILED prefs-device-untouched: $(stat -c '%F %t:%T %i %Y' "$tmp/null") vs $before"
+        bad "prefs-device-untouched: $(stat -c '%F %t:%T %i %Y' "$tmp/null") vs $before"
     fi
 fi
-[ -d "$tmp/folder" ] && [ -p "$tmp/fifo" ] && [ ! -e "$tmp/folder.corrupt" ] &&
-    passed=$((passed + 1)) || { failed=$((failed + 1)); echo "FAILED prefs-left-alone"; }
+if [ -d "$tmp/folder" ] && [ -p "$tmp/fifo" ] && [ ! -e "$tmp/folder.corrupt" ]; then
+    ok
+else
+    bad "prefs-left-alone"
+fi
 
 # Scripts: from a pipe, an endless stream, binary bytes.
 printf 'frames 2\ndump /frame\n' | "$bin" --headless --script - >"$tmp/out" 2>"$tmp/err"
 if [ $? -eq 0 ] && [ "$(cat "$tmp/out")" = "2" ]; then
-    passed=$((passed + 1))
+    ok
 else
-    failed=$((failed + 1))
-    echo "FAILED piped-script: $(cat "$tmp/err")"
+    bad "piped-script: $(cat "$tmp/err")"
 fi
 check endless-zeros 2 "script:1: line longer than 65536 characters" -- \
     "$bin" --headless --script /dev/zero
@@ -84,10 +81,9 @@ for sig in INT TERM; do
     rc=$?
     want=$((128 + $(kill -l "$sig")))
     if [ "$rc" -eq "$want" ] && grep -q '^script:2: stopped by signal' "$tmp/err"; then
-        passed=$((passed + 1))
+        ok
     else
-        failed=$((failed + 1))
-        echo "FAILED signal-$sig: exit $rc (want $want): $(cat "$tmp/err")"
+        bad "signal-$sig: exit $rc (want $want): $(cat "$tmp/err")"
     fi
 done
 
@@ -104,12 +100,10 @@ if [ -n "${DISPLAY:-}" ]; then
     wait "$pid"
     rc=$?
     if [ "$rc" -eq 0 ]; then
-        passed=$((passed + 1))
+        ok
     else
-        failed=$((failed + 1))
-        echo "FAILED window-signal: exit $rc: $(cat "$tmp/err")"
+        bad "window-signal: exit $rc: $(cat "$tmp/err")"
     fi
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
