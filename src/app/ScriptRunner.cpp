@@ -193,7 +193,9 @@ class Runner {
         const int signo = options_.stopSignal ? options_.stopSignal() : 0;
         if (signo == 0) return 0;
         out_.flush();
-        err_ << "script:" << line << ": stopped by signal " << signo << '\n';
+        // Line 0: it came while the script was still being read.
+        err_ << "script:" << (line > 0 ? std::to_string(line) + ": " : std::string(" "))
+             << "stopped by signal " << signo << '\n';
         return 128 + signo;
     }
 

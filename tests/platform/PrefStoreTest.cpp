@@ -818,6 +818,59 @@ TEST_F(PrefStoreFullDiskTest, KeepsTheOldFileAndSavesOnceThereIsRoom) {
     EXPECT_EQ(Reopen()->GetString("PlayerName"), std::string(2000, 'p'));
 }
 
+// Hostile files: whatever the bytes, opening and saving never crashes, and nothing appears in
+// the folder but the store and its damaged copies.
+TEST_F(PrefStoreFileTest, HostileFilesNeverCrashOrSpill) {
+    const std::vector<std::string> pieces = {"{",
+                                             "}",
+                                             "[",
+                                             "]",
+                                             "\"ints\"",
+                                             "\"strings\"",
+                                             "\"version\"",
+                                             ":",
+                                             ",",
+                                             "1",
+                                             "-1",
+                                             "2147483648",
+                                             "1e400",
+                                             "\"x\"",
+                                             "null",
+                                             "true",
+                                             std::string(1, '\0'),
+                                             "\xff",
+                                             "\\u0000",
+                                             "\"\\ud800\"",
+                                             " ",
+                                             "\n",
+                                             "{\"ints\":{\"a\":",
+                                             "{\"strings\":{\"a\":\"",
+                                             "//",
+                                             "/*"};
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes;
+        const int n = static_cast<int>(rng() % 24);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 8 == 0) {
+                bytes += static_cast<char>(rng() % 256);
+            } else {
+                bytes += pieces[rng() % pieces.size()];
+            }
+        }
+        WriteBytes(path_, bytes);
+        std::string notice;
+        auto store = FilePrefStore::Open(path_, &notice);
+        store->SetInt("HighScore3", i);
+        ASSERT_EQ(store->LastError(), "") << i;
+        ASSERT_EQ(Reopen()->GetInt("HighScore3"), i);
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name.rfind("prefs.json.corrupt", 0) == 0) << name;
+    }
+}
+
 // --- the run's own choice of mode ----------------------------------------------------------
 
 TEST(PrefStoreTest, AnOverrideIsReadButNeverWrittenAndEndsAtTheNextSet) {
@@ -893,6 +946,15 @@ TEST_F(DefaultPrefsPathTest, FollowsXdgDataHomeThenHome) {
         Set("HOME", c.home);
         EXPECT_EQ(DefaultPrefsPath(), c.expected);
     }
+}
+
+TEST_F(DefaultPrefsPathTest, NamesTheFolderThatMustAlreadyExist) {
+    Set("XDG_DATA_HOME", "/xdg/data/");
+    Set("HOME", "/home/pat");
+    EXPECT_EQ(DefaultPrefsRoot(), "/xdg");
+    Set("XDG_DATA_HOME", nullptr);
+    Set("HOME", "/home/pat/");
+    EXPECT_EQ(DefaultPrefsRoot(), "/home/pat");
 }
 
 TEST_F(DefaultPrefsPathTest, FallsBackToPasswordDatabaseWithoutHome) {
