@@ -72,7 +72,7 @@ check binary-script 2 "script:2: unknown command '\\x7fELF\\x01\\xff\\xfe'" -- \
 
 # A stop signal ends a script run after its frame with 128 + the signal number.
 for sig in INT TERM; do
-    printf 'load SampleScene\nframes 1000000\nframes 1000000\n' >"$tmp/long.hbs"
+    { echo "load SampleScene"; for _ in $(seq 1 50); do echo "frames 1000000"; done; } >"$tmp/long.hbs"
     "$bin" --headless --script "$tmp/long.hbs" >"$tmp/out" 2>"$tmp/err" &
     pid=$!
     sleep 0.3
@@ -80,7 +80,7 @@ for sig in INT TERM; do
     wait "$pid"
     rc=$?
     want=$((128 + $(kill -l "$sig")))
-    if [ "$rc" -eq "$want" ] && grep -q '^script:2: stopped by signal' "$tmp/err"; then
+    if [ "$rc" -eq "$want" ] && grep -q '^script:[0-9]*: stopped by signal' "$tmp/err"; then
         ok
     else
         bad "signal-$sig: exit $rc (want $want): $(cat "$tmp/err")"
@@ -89,6 +89,7 @@ done
 
 # In a window (when there is a display): a stop signal closes it like its close button, exit 0.
 if [ -n "${DISPLAY:-}" ]; then
+    mkdir -p "$tmp/home"
     HOME="$tmp/home" XDG_DATA_HOME="" "$bin" >"$tmp/out" 2>"$tmp/err" &
     pid=$!
     # Signal once the window is up and the first frame is drawn.
