@@ -655,17 +655,4 @@ bool Reader::Failed() {
     return false;
 }
 
-bool Parse(std::istream& in, std::vector<Command>* commands, std::string* error) {
-    commands->clear();
-    Reader reader(in);
-    Command c;
-    while (reader.Next(&c))
-        commands->push_back(std::move(c));
-    if (reader.Failed()) {
-        *error = reader.error();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace hb::script

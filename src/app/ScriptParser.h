@@ -107,10 +107,6 @@ class Reader {
     std::string error_;
 };
 
-// Reads the whole script into `commands` (for tests and tools; the runner streams). On a
-// mistake returns false and sets `error` to "script:LINE: what is wrong".
-bool Parse(std::istream& in, std::vector<Command>* commands, std::string* error);
-
 // Text from a script shown in a message: cut after `maxChars` characters, and every byte that
 // is not printable (control characters, bytes that are not UTF-8) escaped as \xHH, so a
 // message about a binary file stays one readable line.
