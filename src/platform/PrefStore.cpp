@@ -540,8 +540,8 @@ std::unique_ptr<FilePrefStore> FilePrefStore::Open(const std::string& path, std:
             Problem p{why.reason, "it is damaged (" + damage + ") and " + why.detail};
             return unusable(p);
         }
-        store->startNotice_ = "Your settings file was damaged: kept it as " + BaseName(aside) +
-                              " and started afresh.";
+        store->startNotice_ =
+            "Damaged settings file kept as " + BaseName(aside) + "; started afresh.";
         if (notice != nullptr) {
             *notice = "Preferences file " + path + " could not be used (" + damage +
                       "); moved it to " + aside + " and started from default settings.";

@@ -90,8 +90,7 @@ TEST_F(PrefsNoticeTest, ADamagedFileIsToldAtTheStartOfTheRun) {
     const std::string path = dir_ + "/prefs.json";
     std::ofstream(path) << "{not json";
     Play(path, 3);
-    EXPECT_EQ(Shown(),
-              "Your settings file was damaged: kept it as prefs.json.corrupt and started afresh.");
+    EXPECT_EQ(Shown(), "Damaged settings file kept as prefs.json.corrupt; started afresh.");
     // News, not a lasting problem: it goes after the first moments of play.
     Frames(60 * 13);
     EXPECT_EQ(Shown(), "");

@@ -248,8 +248,7 @@ TEST_P(PrefStoreCorruptTest, MovesFileAsideIntactAndStartsFresh) {
     EXPECT_EQ(ReadBytes(path_ + ".corrupt"), bytes);
     EXPECT_EQ(ReadBytes(path_ + ".corrupt.1"), "an older damaged file") << "kept, not replaced";
     EXPECT_EQ(store->StartNotice(),
-              "Your settings file was damaged: kept it as prefs.json.corrupt "
-              "and started afresh.");
+              "Damaged settings file kept as prefs.json.corrupt; started afresh.");
     EXPECT_EQ(store->SaveProblem(), "");
 
     store->SetInt("HighScore3", 42);
