@@ -595,7 +595,8 @@ std::string PrefsPathProblem(const std::string& path) {
         case Kind::Missing: {
             // Creatable: the nearest folder that exists must be a folder (not a file).
             std::string dir = ParentDir(target);
-            while (dir != "/" && dir != "." && lstat(dir.c_str(), &st) != 0 && errno == ENOENT)
+            while (dir != "/" && dir != "." && lstat(dir.c_str(), &st) != 0 &&
+                   (errno == ENOENT || errno == ENOTDIR))
                 dir = ParentDir(dir);
             if (stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
                 return dir + " is not a folder";

@@ -680,6 +680,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "too many symbolic links"}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PrefStoreFileTest, AStoreStillToBeMadeIsFineUnlessAFileBlocksItsFolder) {
+    EXPECT_EQ(PrefsPathProblem(dir_ + "/new/deeper/prefs.json"), "");
+    WriteBytes(dir_ + "/blocker", "a file");
+    EXPECT_EQ(PrefsPathProblem(dir_ + "/blocker/deeper/prefs.json"),
+              dir_ + "/blocker is not a folder");
+}
+
 TEST_F(PrefStoreFileTest, AThingPutInPlaceDuringTheRunIsNotReplaced) {
     auto store = Reopen();
     store->SetInt("HighScore3", 100);
