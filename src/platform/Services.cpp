@@ -82,6 +82,9 @@ void SetString(const std::string& key, const std::string& value) {
 void DeleteKey(const std::string& key) {
     E().prefs().DeleteKey(key);
 }
+void OverrideInt(const std::string& key, int value) {
+    E().prefs().OverrideInt(key, value);
+}
 }  // namespace PlayerPrefs
 
 namespace SceneManager {

@@ -42,6 +42,8 @@ void SetInt(const std::string& key, int value);
 std::string GetString(const std::string& key, const std::string& defaultValue = "");
 void SetString(const std::string& key, const std::string& value);
 void DeleteKey(const std::string& key);
+// For this run only (see PrefStore::OverrideInt); the next set of the key ends it.
+void OverrideInt(const std::string& key, int value);
 }  // namespace PlayerPrefs
 
 namespace SceneManager {

@@ -184,6 +184,7 @@ void BuildSampleScene(Scene& scene) {
     player->playOnAwake = true;
 
     scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    AddPrefsNotice(scene, canvasObject);
 }
 
 std::vector<SceneEntry> BuildList() {

@@ -3,6 +3,7 @@
 // See DesktopBackend.h for what the desktop backend does and does not do.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct WindowOptions {
     bool allow32BitIndices = true;
 };
 
+// One size of the window's icon: 8-bit RGBA, straight alpha, top row first.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 class Window {
   public:
     Window();
@@ -44,6 +51,10 @@ class Window {
     void WaitEvents(double seconds);
     bool ShouldClose() const;
     bool Iconified() const;
+
+    // The icon the window system shows for the window (title bar, task switcher); it picks
+    // the size that suits it. Where the system takes no icons (Wayland), nothing happens.
+    void SetIcon(const std::vector<WindowIcon>& sizes);
 
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
