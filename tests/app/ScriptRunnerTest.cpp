@@ -618,7 +618,9 @@ TEST(ScriptRunner, ALevelOverrideLastsTheRunAndTheMenuEndsIt) {
         "expect /prefs/ints/LevelSelected 2\nexpect /prefs/ints/HighScore4 0\n"
         // A restart loads the scene again: still the shortcut's mode.
         "load SampleScene\nframes 2\nexpect /game/levelNum 4\n"
-        "load MenuScreen\nframes 1\nclick Mode6\nframes 2\n"
+        // The menu's choice: classic with five colours.
+        "load MenuScreen\nframes 2\nclick WheelFace1\nwait 3\nclick SubLevelUp\nclick PlayButton\n"
+        "frames 2\n"
         "expect /scene \"SampleScene\"\nexpect /game/levelNum 6\n"
         "expect /prefs/ints/LevelSelected 6\n");
     EXPECT_EQ(r.rc, 0) << r.err;
