@@ -14,6 +14,7 @@ DESKTOP=(
     nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    desktop-file-utils appstream
 )
 WEB=(
     cmake make python3

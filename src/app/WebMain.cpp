@@ -2,8 +2,9 @@
 // backend, with its preferences in localStorage. Also the page's test hooks:
 //   hexbloom_dump(pointer)  the state dump as JSON text (or the part at a JSON pointer);
 //   hexbloom_where(what)    where on the page (CSS pixels from the canvas' top-left) the
-//                           piece of "cell X Y" or the shown control named `what` is, so a
-//                           test can put a finger there; null when there is none.
+//                           piece of "cell X Y", the shown control or the world tap target
+//                           (a wheel face) named `what` is, so a test can put a finger
+//                           there; null when there is none.
 // web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
 // stays out of the page: its streams and parser would be a sixth of the module, and a test
 // drives the page by touch anyway.
@@ -80,7 +81,8 @@ int Start() {
     engine.random().Seed(std::random_device{}());
     app->page.Resize();
     engine.SetScreenSize(app->page.Viewport().width, app->page.Viewport().height);
-    engine.LoadSceneNow(scenes::kSampleScene);
+    // The same start as the desktop's: the first scene of the build list (the intro).
+    engine.LoadSceneNow(engine.buildList().front().name);
 
     app->page.onHidden = [app] { PauseLivePlay(app->engine); };
     WebLoopOptions lo;
@@ -145,11 +147,21 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
             }
         }
     } else {
+        // A control of the interface, or a tap target in the world (the menu wheel's faces)
+        // where the scene's camera shows its centre.
+        hb::Camera* cam = nullptr;
+        for (const auto& o : scene->objects())
+            if (o->activeInHierarchy() && (cam = o->GetComponent<hb::Camera>())) break;
         for (const auto& o : scene->objects()) {
             if (o->name != what || o->destroyRequested() || !o->activeInHierarchy()) continue;
-            const auto* rt = o->GetComponent<hb::RectTransform>();
-            if (!rt) continue;
-            at = rt->screenRect().center();
+            if (const auto* rt = o->GetComponent<hb::RectTransform>()) {
+                at = rt->screenRect().center();
+            } else if (cam && o->GetComponent<hb::Collider>()) {
+                const hb::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+                at = {p.x, p.y};
+            } else {
+                continue;
+            }
             found = true;
             break;
         }

@@ -66,6 +66,20 @@ async function settled() {
   });
 }
 
+// One finger from (x0, y0) to (x1, y1) CSS pixels over a few frames, as the phone reports it.
+async function swipe(x0, y0, x1, y1) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (x, y) => [{x, y, id: 1}];
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(x0, y0)});
+  for (let i = 1; i <= 6; i++) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove',
+      touchPoints: at(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6)});
+  }
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await cdp.detach();
+}
+
 async function touch(what) {
   const p = await where(what);
   assert.ok(p, `${what} is on the page`);
@@ -99,33 +113,49 @@ async function shot(name) {
 
 const close = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
 
-test('a game on a phone, by touch, from start to the stored best score and offline', async () => {
-  // The timed mode: a whole game in thirty seconds. The choice is stored as the menu
-  // stores it, and the page reads it at start.
+test('a game on a phone, by touch, from the intro and the menu to the stored best score and offline',
+     async () => {
   await open();
-  await page.evaluate(() => localStorage.setItem('hexbloom.LevelSelected', '4'));
-  await open();
-  assert.equal((await dump()).scene, 'SampleScene');
-  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
-
   // The canvas fills the phone at its full resolution; the 9:16 picture is letterboxed.
   const size = await page.evaluate(() => {
     const c = document.getElementById('canvas');
-    return {w: c.width, h: c.height, dpr: devicePixelRatio, scrollY, innerHeight};
+    return {w: c.width, h: c.height, dpr: devicePixelRatio};
   });
   assert.equal(size.dpr, 2.625);
   assert.equal(size.w, Math.round(412 * 2.625));
   assert.equal(size.h, Math.round(915 * 2.625));
 
-  let game = await settled();
+  // The intro, the title, then the menu with its wheel spinning.
+  assert.equal((await dump()).scene, 'IntroScene');
+  await until('the menu', async () => (await dump('/scene')) === 'MenuScreen', 20000);
+  await until('the spinning wheel', () => dump('/menu/mainHex/isRotating'));
+  await page.waitForTimeout(300);
+  await shot('phone-menu.png');
   assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'suspended',
                'Web Audio waits for the first gesture');
+
+  // A tap stops the wheel with the classic face at the top...
+  await touch('WheelFace1');
+  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'running',
+               'the first tap started the sound');
+  await until('the stopped wheel', () => dump('/menu/canSelect'), 10000);
+  assert.equal(await dump('/menu/intNum'), 1);
+  // ...and two swipes to the right turn it back, face by face, to the timed mode.
+  for (const face of [6, 5]) {
+    await swipe(120, 500, 300, 500);
+    await until(`face ${face}`, async () => (await dump('/menu/intNum')) === face &&
+                                          !(await dump('/menu/cooldownActivated')), 5000);
+  }
+  await touch('PlayButton');
+  await until('the game', async () => (await dump('/scene')) === 'SampleScene');
+  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
+  assert.equal(await dump('/game/flags/timedMode'), true);
+
+  let game = await settled();
 
   // Pause and resume through the pause control.
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), true);
-  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'running',
-               'the first tap started the sound');
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), false);
 
@@ -214,9 +244,7 @@ test('a game on a phone, by touch, from start to the stored best score and offli
   assert.equal(await dump('/hud/score'), 0);
   assert.equal(await dump('/hud/highscore'), final);
   await open();
-  await settled();
   assert.equal(await dump('/prefs/ints/HighScore4'), final);
-  assert.equal(await dump('/hud/highscore'), final);
 
   // With the server gone, the service worker still serves the game.
   await page.evaluate(() => Promise.race([
@@ -226,7 +254,7 @@ test('a game on a phone, by touch, from start to the stored best score and offli
   server.close();
   server.closeAllConnections?.();
   await open();
-  await settled();
+  await until('the menu, offline', async () => (await dump('/scene')) === 'MenuScreen', 20000);
   assert.equal(await dump('/prefs/ints/HighScore4'), final);
   const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
     .then(() => 'server answered', () => 'no server'));
@@ -235,7 +263,7 @@ test('a game on a phone, by touch, from start to the stored best score and offli
   assert.deepEqual(consoleLines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
 });
 
-test('a desktop browser: the mouse plays, a resize re-letterboxes, a damaged value is set aside',
+test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged value is set aside',
      async () => {
   const desk = await launch({viewport: {width: 1000, height: 700}, deviceScaleFactor: 1});
   const server2 = await serve(WEB_DIR, 0);
@@ -264,26 +292,22 @@ test('a desktop browser: the mouse plays, a resize re-letterboxes, a damaged val
       return {w: c.width, h: c.height};
     });
     assert.deepEqual(vp, {w: 1000, h: 700});
-    const pause = await p.evaluate(() => Module.hexbloomWhere('PauseButton'));
-    assert.ok(pause.x > 500 && pause.x < 500 + 700 * 9 / 32, `pause at ${pause.x}`);
-    await p.waitForFunction(() => {
-      const g = Module.hexbloomDump('/game');
-      return g && g.lists.board === 0 && !g.flags.isShifting;
-    }, null, {timeout: 15000});
-    await p.mouse.click(pause.x, pause.y);
-    await p.waitForFunction(() => Module.hexbloomDump('/hud/panels/pauseText') === true, null,
+    await p.waitForFunction(() => Module.hexbloomDump('/scene') === 'MenuScreen', null,
+                            {timeout: 20000});
+    const face = await p.evaluate(() => Module.hexbloomWhere('WheelFace1'));
+    assert.ok(face.x > 500 - 700 * 9 / 32 && face.x < 500 + 700 * 9 / 32, `face at ${face.x}`);
+    await p.mouse.click(face.x, face.y);
+    await p.waitForFunction(() => Module.hexbloomDump('/menu/params/isClicked') === true, null,
                             {timeout: 5000});
 
-    // Turned to portrait: the canvas follows and the control moves with the picture.
+    // Turned to portrait: the canvas follows and the wheel with the picture.
     await p.setViewportSize({width: 400, height: 800});
     await p.waitForFunction(() => document.getElementById('canvas').width === 400, null,
                             {timeout: 5000});
     const moved = await p.evaluate(() => new Promise((r) => requestAnimationFrame(
-      () => requestAnimationFrame(() => r(Module.hexbloomWhere('PauseButton'))))));
-    assert.ok(moved.x > 300 && moved.x < 400, `pause at ${moved.x} after the turn`);
-    await p.mouse.click(moved.x, moved.y);
-    await p.waitForFunction(() => Module.hexbloomDump('/hud/panels/pauseText') === false, null,
-                            {timeout: 5000});
+      () => requestAnimationFrame(() => r(Module.hexbloomWhere('WheelFace1'))))));
+    assert.ok(moved.x > 0 && moved.x < 400 && Math.abs(moved.x - face.x) > 50,
+              `the face at ${moved.x} after the turn`);
   } finally {
     await desk.close();
     server2.close();

@@ -107,6 +107,7 @@ TEST_P(DamagedValueTest, IsKeptAsideAndTheDefaultUsedWithOneLine) {
     EXPECT_EQ(s.items.count("hexbloom.HighScore0"), 0u);
     EXPECT_NE(notice.find("HighScore0"), std::string::npos) << notice;
     EXPECT_EQ(notice.find('\n'), std::string::npos);
+    EXPECT_FALSE(store->StartNotice().empty());  // the game shows it at its foot too
     // The copy kept aside is not read back as a key, and the next visit is quiet.
     std::string second;
     auto again = Open(s, &second);
@@ -144,10 +145,12 @@ TEST(LocalStoragePrefStore, AFailedSaveIsSaidOncePerCauseAndRetriedAtTheNextChan
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("QuotaExceededError"), std::string::npos);
     EXPECT_EQ(store->LastError(), "QuotaExceededError");
+    EXPECT_EQ(store->SaveProblem(), "best scores can't be saved: QuotaExceededError");
     EXPECT_EQ(store->GetInt("HighScore4"), 100);  // kept in memory
     s.failWrites.clear();
     store->SetString("SoundsSwitch", "true");
     EXPECT_TRUE(store->LastError().empty());
+    EXPECT_TRUE(store->SaveProblem().empty());
     // Everything that failed before went through with this change.
     EXPECT_EQ(s.items.at("hexbloom.HighScore4"), "100");
     EXPECT_EQ(s.items.at("hexbloom.HighScore5"), "200");

@@ -52,6 +52,7 @@ std::unique_ptr<LocalStoragePrefStore> LocalStoragePrefStore::Open(
     std::string error;
     if (!store->backend_->List(kPrefix, &stored, &error)) {
         store->lastError_ = error;
+        store->saveProblem_ = "best scores can't be saved: " + error;
         if (notice)
             *notice = "best scores can't be kept in this browser (" + error +
                       "); this visit keeps them in memory";
@@ -76,6 +77,10 @@ std::unique_ptr<LocalStoragePrefStore> LocalStoragePrefStore::Open(
         else
             store->strings_[key] = d.stringValue;
         store->written_[key] = text;
+    }
+    if (!damaged.empty()) {
+        // The short line the game shows at its foot for the first moments.
+        store->startNotice_ = "Damaged settings kept aside; started afresh.";
     }
     if (!damaged.empty() && notice) {
         std::string keys;
@@ -119,9 +124,13 @@ void LocalStoragePrefStore::Persist() {
     // Unwritten values stay different from written_, so the next change tries them again.
     if (ok) {
         lastError_.clear();
-    } else if (error != lastError_) {
+        saveProblem_.clear();
+        return;
+    }
+    saveProblem_ = "best scores can't be saved: " + error;  // shown by the game while it holds
+    if (error != lastError_) {
         lastError_ = error;
-        if (onNotice) onNotice("best scores can't be saved: " + error);
+        if (onNotice) onNotice(saveProblem_);
     }
 }
 
