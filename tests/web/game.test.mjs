@@ -171,10 +171,24 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.equal(await dump('/hud/panels/pauseText'), true, 'hidden in live play pauses');
   await page.waitForTimeout(1500);
   assert.ok(await dump('/time') - timeBefore < 0.1, 'no game time passes while hidden');
-  await hide(false);
-  await page.waitForTimeout(200);
-  const afterShown = await dump('/time') - timeBefore;
-  assert.ok(afterShown < 0.6, `the hidden spell never reaches the game (${afterShown} s)`);
+  // Shown again: the first frame has a normal length (not the 1.5 s hidden, nor the 0.1 s
+  // cap): read at the first frame that runs, checked every animation frame.
+  const back = await page.evaluate(() => {
+    const t0 = Module.hexbloomDump('/time'), f0 = Module.hexbloomDump('/frame');
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'visible'});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return new Promise((r) => {
+      const step = () => {
+        const f = Module.hexbloomDump('/frame');
+        if (f > f0) r({frames: f - f0, dt: Module.hexbloomDump('/time') - t0});
+        else requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    });
+  });
+  assert.equal(back.frames, 1);
+  assert.ok(Math.abs(back.dt - 1 / 60) < 1e-3, `the first frame back lasts ${back.dt} s`);
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), false);
 
@@ -272,7 +286,9 @@ test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged val
     const lines = [];
     p.on('console', (m) => lines.push(m.text()));
     const url2 = `http://localhost:${server2.address().port}/`;
-    await p.goto(url2);
+    // The damaged values go in before any page of the game has run (a file of the same
+    // origin, so the same storage).
+    await p.goto(url2 + 'manifest.webmanifest');
     await p.evaluate(() => {
       localStorage.setItem('hexbloom.HighScore0', '12ab');
       localStorage.setItem('hexbloom.HighScore1', '777');
