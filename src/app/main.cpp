@@ -14,6 +14,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowScriptHost.h"
 #include "platform/PrefStore.h"
+#include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
@@ -63,6 +64,7 @@ std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
 // is null.
 int RunScriptOption(const Options& o, Engine& engine, ScriptHost* host) {
     ScriptOptions so;
+    UseTestAds(engine, &so);
     if (o.seed) {
         so.seed = *o.seed;
         so.seedGiven = true;
@@ -119,6 +121,8 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
         return rc;
     }
 
+    // Played by hand, a test ad is a card the player closes or skips.
+    engine.testAds().showCard = true;
     if (o.level) prefs::SetLevelSelected(*o.level);
     // A new board every launch, unless a seed asks for a particular one.
     engine.random().Seed(o.seed ? *o.seed : std::random_device{}());

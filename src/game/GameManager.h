@@ -7,6 +7,7 @@
 //   Groups.cpp       group search, selection, the pop
 //   Gravity.cpp      gravity scans, single moves, the settled test
 //   GameOver.cpp     the move test and the end of a game
+//   ads/AdReward.cpp the reward of a watched ad
 #pragma once
 
 #include <string>
@@ -135,6 +136,10 @@ class GameManager : public Component {
     void GameOverAD();
     PieceList& GetValidHexToDestroy();
 
+    // --- ad reward (ads/AdReward.cpp) ------------------------------------------------------
+    // A watched ad: the panels close, play goes on and the mode's reward is granted.
+    void AdReward();
+
     // --- helpers shared by the rule files ------------------------------------------------------
     // The piece count: children of the board object, hidden ones and ones destroyed in
     // this frame included.
@@ -146,6 +151,9 @@ class GameManager : public Component {
     bool IsFree(int x, int y) const;
 
   private:
+    // Up to `leftOverCount` distinct random pieces pop; `challenge` adds the move counter's
+    // score line.
+    void ClearHexesPass(bool challenge);
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
     bool gameEnded_ = false;  // GameOver has run for this game

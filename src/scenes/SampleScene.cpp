@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdInitialize.h"
+#include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "pieces/MouseManager.h"
@@ -21,6 +23,9 @@ namespace {
 // The colour tags the rules compare; the look (colour and symbol) is only how they show.
 constexpr std::array<const char*, 8> kColourTags = {"Amber",  "Sky",       "Jade",   "Lemon",
                                                     "Cobalt", "Vermilion", "Orchid", "Pearl"};
+
+// The game's id with the rewarded-ad service.
+constexpr const char* kAdGameId = "hexbloom-5481327";
 
 // Sorting orders: tiles behind pieces, icons over pieces, shards over everything.
 constexpr int kTileOrder = 0;
@@ -171,6 +176,16 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+
+    // The rewarded ads. The service is started here for now; its is-initialised test
+    // makes every later load of this scene leave it alone.
+    auto* adInit = scene.CreateObject("AdInitialize")->AddComponent<AdInitialize>();
+    adInit->_androidGameId = kAdGameId;
+    adInit->_testMode = true;
+    auto* ads = scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    ads->_androidAdUnitId = "Rewarded_Android";
+    GameObject* showAd = scene.FindIncludingInactive("ShowAdButton");
+    ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
 }
 
 std::vector<SceneEntry> BuildList() {
