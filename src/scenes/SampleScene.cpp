@@ -11,6 +11,7 @@
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
+#include "scenes/AdOfferLook.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
 #include "scenes/Scenes.h"
@@ -186,6 +187,7 @@ void BuildSampleScene(Scene& scene) {
     ads->_androidAdUnitId = "Rewarded_Android";
     GameObject* showAd = scene.FindIncludingInactive("ShowAdButton");
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
+    DecorateShowAdButton(scene, ads->_showAdButton.get());
 }
 
 std::vector<SceneEntry> BuildList() {
