@@ -7,6 +7,7 @@
 //   Groups.cpp       group search, selection, the pop
 //   Gravity.cpp      gravity scans, single moves, the settled test
 //   GameOver.cpp     the move test and the end of a game
+//   Powerups.cpp     what a power-up adds to a group, and the power-up drop
 //   ads/AdReward.cpp the reward of a watched ad
 #pragma once
 
@@ -135,6 +136,11 @@ class GameManager : public Component {
     void GameOver();
     void GameOverAD();
     PieceList& GetValidHexToDestroy();
+
+    // --- power-ups (Powerups.cpp) -------------------------------------------------------------
+    void findPowerup(const Piece& clickedBlock);
+    void InstantiatePowerup();
+    Cell ProgFindHighestHex();
 
     // --- ad reward (ads/AdReward.cpp) ------------------------------------------------------
     // A watched ad: the panels close, play goes on and the mode's reward is granted.
