@@ -38,11 +38,9 @@ void GameManager::AdReward() {
             ClearHexesPass(true);
         }
     }
-    if (progMode) {
-        // The power-up drop lands with the power-up rules; until then this reward only
-        // unfreezes play, and the next tap arms a new move test that offers again.
-        // TODO(merge): InstantiatePowerup();
-    }
+    // A drop whose cell is taken adds nothing; play is unfrozen all the same, and the
+    // next tap arms a move test that offers again.
+    if (progMode) InstantiatePowerup();
     if (!chillMode && !chalMode && !timedMode && !progMode && hasNeighbors.empty()) {
         ClearHexesPass(false);
     }
