@@ -14,7 +14,7 @@ class AdManager : public Component, public AdLoadListener, public AdShowListener
   public:
     static Ref<AdManager> instance;  // set when the component is created
 
-    Ref<Button> _showAdButton;                      // the offer's show-ad button
+    Ref<Button> _showAdButton;                          // the offer's show-ad button
     std::string _androidAdUnitId = "Rewarded_Android";  // the unit used
     std::string _iOSAdUnitId = "Rewarded_iOS";          // another platform's unit; not read
     std::string _adUnitId;                              // the unit in use, set at creation

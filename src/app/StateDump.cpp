@@ -430,8 +430,8 @@ OrderedJson StateJson(Engine& engine) {
     d["hud"] = gui ? HudSection(*gui) : OrderedJson(nullptr);
     d["ui"] = UiSection(scene);
     const AdManager* ads = FindInScene<AdManager>(scene);
-    d["ads"] = ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene))
-                   : OrderedJson(nullptr);
+    d["ads"] =
+        ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene)) : OrderedJson(nullptr);
     return d;
 }
 

@@ -26,7 +26,7 @@ constexpr Color kCardDisabled{1, 1, 1, 0.16f};
 constexpr Color kBarTrack{1, 1, 1, 0.14f};
 
 GameObject* Box(Scene& scene, const std::string& name, GameObject* parent, Vector2 anchorMin,
-                 Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
+                Vector2 anchorMax, Vector2 pivot, Vector2 position, Vector2 size) {
     GameObject* o = scene.CreateObject(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
     rt->anchorMin = anchorMin;
@@ -170,8 +170,7 @@ void TestAdService::Show(const std::string& adUnitId, AdShowListenerRef listener
     if (o == Outcome::FailShow) {
         Enqueue(kShowDelay, [adUnitId, listener] {
             if (AdShowListener* l = listener.get())
-                l->OnShowFailure(adUnitId, AdErrorKind::VideoPlayerError,
-                                 "test ad failed to play");
+                l->OnShowFailure(adUnitId, AdErrorKind::VideoPlayerError, "test ad failed to play");
         });
         return;
     }
@@ -231,8 +230,7 @@ void TestAdService::OpenCard(const std::string& adUnitId, AdShowListenerRef list
     };
 
     const Vector2 centre{0.5f, 0.5f}, top{0.5f, 1}, bottom{0.5f, 0};
-    GameObject* back = Box(*scene, "TestAdBackground", root, {0, 0}, {1, 1}, centre, {},
-                            {80, 80});
+    GameObject* back = Box(*scene, "TestAdBackground", root, {0, 0}, {1, 1}, centre, {}, {80, 80});
     auto* bg = back->AddComponent<Image>();
     bg->color = kCardBackground;
     bg->raycastTarget = true;  // the card is modal: nothing behind it sees a press
@@ -269,8 +267,7 @@ void TestAdService::OpenCard(const std::string& adUnitId, AdShowListenerRef list
     card->bar = fill->GetComponent<RectTransform>();
     card->barWidth = barWidth;
 
-    Button* close =
-        CardButton(*scene, "TestAdClose", root, bottom, {0, 220}, {560, 140}, "Close");
+    Button* close = CardButton(*scene, "TestAdClose", root, bottom, {0, 220}, {560, 140}, "Close");
     close->interactable = false;
     close->AddListener([card = Ref<TestAdCard>(card)] {
         if (card) card->Finish(AdShowCompletion::Completed);

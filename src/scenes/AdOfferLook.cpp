@@ -40,7 +40,8 @@ class ShowAdButtonMarks : public UIGraphic {
                 float behind = head - static_cast<float>(i);
                 if (behind < 0) behind += kBusyDots;
                 const float alpha = 0.2f + 0.7f * (1 - behind / kBusyDots);
-                uidraw::FillCircle(ctx.list, {mark.x + std::sin(a) * ring, mark.y + std::cos(a) * ring},
+                uidraw::FillCircle(ctx.list,
+                                   {mark.x + std::sin(a) * ring, mark.y + std::cos(a) * ring},
                                    4.5f * k, {1, 1, 1, alpha});
             }
         } else if (Ready()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RenderTestUtil.h"
+#include "ads/AdScripts.h"
 #include "app/GameClient.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowScriptHost.h"
@@ -21,16 +22,7 @@ namespace {
 using test::Image;
 using test::Rgb;
 
-// A plain six-colour game with twelve pieces and no pair: the first tap leads to the offer.
-constexpr const char* kDeadEnd =
-    "pref LevelSelected int 7\n"
-    "board\n"
-    " 2 3 4 5 . . .\n"
-    "0 1 2 3 4 5 0 1\n"
-    "load SampleScene\n"
-    "settle\n"
-    "tapcell 0 0\n"
-    "wait 2.1\n";
+constexpr const char* kDeadEnd = test::kPlainDeadEnd;
 
 class AdCardWindowTest : public testing::Test {
   protected:
@@ -72,20 +64,28 @@ TEST_F(AdCardWindowTest, CloseAfterTheCountdownClearsFivePiecesAndPlayGoesOn) {
     const std::string closable = test::ShotPath("hexbloom-ad-card-close.png");
     const std::string after = test::ShotPath("hexbloom-ad-rewarded.png");
     std::string err;
-    const int rc = Run(std::string(kDeadEnd) +
+    const int rc = Run(std::string(kDeadEnd) + "frames 6\n" +
                            "expect /hud/panels/adPanel true\n"
                            "expect /hud/texts/adText \"CLEAR 5 HEX\"\n"
-                           "screenshot " + loading + "\n"
+                           "screenshot " +
+                           loading +
+                           "\n"
                            "wait 0.6\n"
-                           "screenshot " + ready + "\n"
+                           "screenshot " +
+                           ready +
+                           "\n"
                            "click ShowAdButton\n"
                            "frames 2\n"
-                           "screenshot " + card + "\n"
+                           "screenshot " +
+                           card +
+                           "\n"
                            // The card is modal: a tap on the board underneath reaches nothing.
                            "tap 225 300\n"
                            "expect /hud/panels/adPanel true\n"
                            "wait 5.1\n"
-                           "screenshot " + closable + "\n"
+                           "screenshot " +
+                           closable +
+                           "\n"
                            "click TestAdClose\n"
                            "frames 2\n"
                            "expect /ads/rewards 1\n"
@@ -94,7 +94,8 @@ TEST_F(AdCardWindowTest, CloseAfterTheCountdownClearsFivePiecesAndPlayGoesOn) {
                            "settle\n"
                            "expect /game/pieceCount 7\n"
                            "expect /game/flags/gameOver false\n"
-                           "screenshot " + after + "\n",
+                           "screenshot " +
+                           after + "\n",
                        &err);
     ASSERT_EQ(rc, 0) << err;
 
@@ -120,7 +121,8 @@ TEST_F(AdCardWindowTest, SkipLeavesTheOfferUpWithItsButtonOff) {
                            "expect /hud/panels/adPanel true\n"
                            "expect /game/pieceCount 12\n"
                            "expect /game/flags/gameOver true\n"
-                           "screenshot " + skipped + "\n",
+                           "screenshot " +
+                           skipped + "\n",
                        &err);
     ASSERT_EQ(rc, 0) << err;
     // The card has gone: the offer's card colour is back in the middle of the picture.
