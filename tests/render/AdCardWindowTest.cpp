@@ -79,9 +79,12 @@ TEST_F(AdCardWindowTest, CloseAfterTheCountdownClearsFivePiecesAndPlayGoesOn) {
                            "screenshot " +
                            card +
                            "\n"
-                           // The card is modal: a tap on the board underneath reaches nothing.
-                           "tap 225 300\n"
+                           // The card is modal: a press on the offer's restart button
+                           // underneath it reaches nothing.
+                           "click AdRestartButton\n"
+                           "frames 1\n"
                            "expect /hud/panels/adPanel true\n"
+                           "expect /game/pieceCount 12\n"
                            "wait 5.1\n"
                            "screenshot " +
                            closable +
