@@ -61,15 +61,15 @@ class AdSoak : public ::testing::TestWithParam<SoakCase> {
         return state;
     }
 
-    // The bottom two or three rows in three colours, about one cell in four empty: small
-    // enough that play gets stuck within a few rounds.
-    static std::string RandomLayout(std::mt19937& pick) {
+    // The bottom two or three rows, about one cell in four empty: small enough that play
+    // gets stuck within a few rounds.
+    static std::string RandomLayout(std::mt19937& pick, uint32_t colours) {
         const int rows = 2 + static_cast<int>(pick() % 2);
         std::string layout = "board\n";
         for (int y = rows - 1; y >= 0; --y) {
             for (int x = 0; x < RowWidth(y); ++x) {
                 layout += x ? " " : "";
-                layout += pick() % 4 == 0 ? std::string(".") : std::to_string(pick() % 3);
+                layout += pick() % 4 == 0 ? std::string(".") : std::to_string(pick() % colours);
             }
             layout += "\n";
         }
@@ -107,6 +107,10 @@ TEST_P(AdSoak, EveryOfferAnsweredByARandomOutcomeDoesWhatItSays) {
     const std::string tag = "mode " + std::to_string(c.mode) + ", seed " + std::to_string(c.seed);
     std::mt19937 pick(static_cast<uint32_t>(c.seed * 7919 + static_cast<uint64_t>(c.mode)));
     const bool plain = c.mode == 0 || c.mode == 7;
+    const bool additive = c.mode == 9;
+    // Three colours, except in additive games: their rows bring pairs so often that only
+    // the mode's six colours leave a board without a group now and then.
+    const uint32_t colours = additive ? 6 : 3;
 
     json state;
     // The outcome is chosen before play can reach an offer: the offer's load is asked for
@@ -116,7 +120,7 @@ TEST_P(AdSoak, EveryOfferAnsweredByARandomOutcomeDoesWhatItSays) {
     int cleared = 0, startPieces = 0;  // plain modes: pieces the rewards took
     auto newGame = [&](const std::string& where) {
         state = MustRun("pref LevelSelected int " + std::to_string(c.mode) + "\n" +
-                            RandomLayout(pick) + "load SampleScene\nsettle\ndump\n",
+                            RandomLayout(pick, colours) + "load SampleScene\nsettle\ndump\n",
                         where);
         startPieces = state.is_object() ? state["game"]["pieceCount"].get<int>() : 0;
         cleared = 0;
@@ -137,7 +141,7 @@ TEST_P(AdSoak, EveryOfferAnsweredByARandomOutcomeDoesWhatItSays) {
             const int rewards = state["ads"]["rewards"].get<int>();
             const bool extraMoves = c.mode == 3 && hud["movesLeft"].get<int>() == 0 &&
                                     game["lists"]["hasNeighbors"].get<int>() > 0;
-            const bool clearsPieces = plain || c.mode == 2 || (c.mode == 3 && !extraMoves);
+            const bool clearsPieces = plain || additive || (c.mode == 3 && !extraMoves);
             const std::string at = where + ", offer answered by " + outcome;
             json after = MustRun("wait 0.5\nclick ShowAdButton\nwait 1.2\ndump\n", at);
             ASSERT_TRUE(after.is_object()) << at;
@@ -248,8 +252,10 @@ TEST_P(AdSoak, EveryOfferAnsweredByARandomOutcomeDoesWhatItSays) {
         }
         state = std::move(after);
     }
-    // Progressive games meet their offer once they fall short of a level's goal.
-    if (c.mode != 1) {
+    // Progressive games meet their offer once they fall short of a level's goal; additive
+    // rows seldom leave a board without a group before it reaches the top (their offer has
+    // its own scenario).
+    if (c.mode != 1 && !additive) {
         EXPECT_GT(offers, 0) << tag << ": a soak that never met an offer tested nothing";
     }
     RecordProperty("offers", offers);
@@ -258,7 +264,7 @@ TEST_P(AdSoak, EveryOfferAnsweredByARandomOutcomeDoesWhatItSays) {
 
 std::vector<SoakCase> Cases() {
     std::vector<SoakCase> cases;
-    for (int mode : {0, 7, 2, 3, 4, 1}) {
+    for (int mode : {0, 7, 9, 3, 4, 1}) {
         for (uint64_t seed = 1; seed <= 10; ++seed)
             cases.push_back({mode, seed});
     }
