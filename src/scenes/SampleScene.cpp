@@ -8,6 +8,8 @@
 #include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "menus/KeyControls.h"
+#include "menus/camMusic.h"
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
@@ -178,6 +180,18 @@ void BuildSampleScene(Scene& scene) {
 
     BuildHud(scene, canvasObject, gui, game);
 
+    // The music: its carrier survives restarts, so the loop plays on; the menu ends it.
+    GameObject* music = scene.CreateObject("Music");
+    music->AddComponent<camMusic>();
+    auto* player = music->AddComponent<AudioSource>();
+    player->outputGroup = "Music";
+    player->clip = assets.sounds.music;
+    player->loop = true;
+    player->playOnAwake = true;
+
+    scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    AddPrefsNotice(scene, canvasObject);
+
     // The rewarded ads. The service is started here for now; its is-initialised test
     // makes every later load of this scene leave it alone.
     auto* adInit = scene.CreateObject("AdInitialize")->AddComponent<AdInitialize>();
@@ -192,8 +206,8 @@ void BuildSampleScene(Scene& scene) {
 
 std::vector<SceneEntry> BuildList() {
     return {
-        {kIntroScene, nullptr},
-        {kTitleScreen, nullptr},
+        {kIntroScene, BuildIntroScene},
+        {kTitleScreen, BuildTitleScreen},
         {kSampleScene, BuildSampleScene},
         {kMenuScreen, BuildMenuScreen},
     };
