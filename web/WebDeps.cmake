@@ -35,8 +35,8 @@ set(WEB_COMMON_LINK
     -sMAX_WEBGL_VERSION=1
     -sMIN_WEBGL_VERSION=1)
 # ...and those that run under node.
-set(WEB_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-    --pre-js ${PROJECT_SOURCE_DIR}/web/node-pre.js)
+set(WEB_NODE_PRE ${PROJECT_SOURCE_DIR}/web/node-pre.js)
+set(WEB_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 --pre-js ${WEB_NODE_PRE})
 
 # The engine's browser side: text through an embedded font (no fontconfig in a page), the
 # stb_truetype implementation compiled here (Debian ships it only as a host library), and
