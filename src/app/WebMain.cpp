@@ -24,6 +24,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
 #include "platform/web/LocalStoragePrefStore.h"
+#include "platform/web/WebAdService.h"
 #include "platform/web/WebBackend.h"
 #include "scenes/Scenes.h"
 
@@ -42,6 +43,7 @@ struct WebApp {
     Font font;
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<GameClient> client;
+    std::unique_ptr<WebAdService> ads;
     WebPage page;
     std::string lastText;  // what the last hook call returns to JavaScript
 };
@@ -76,6 +78,11 @@ int Start() {
     if (!notice.empty()) ConsoleLine(notice);
     engine.SetAudio(app->audio.get());
     app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
+
+    // Rewarded ads through the page's placement API, or the test service's own card.
+    engine.testAds().showCard = true;
+    app->ads = std::make_unique<WebAdService>(engine.testAds());
+    engine.SetAds(app->ads.get());
 
     // A new board every visit, as every desktop launch.
     engine.random().Seed(std::random_device{}());

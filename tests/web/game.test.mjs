@@ -275,6 +275,43 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.equal(reached, 'no server', 'the page above came from the service worker');
 
   assert.deepEqual(consoleLines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
+  // Without an ad placement API (no ad script, or offline) the test ads serve, said once a visit.
+  const visits = consoleLines.filter((l) => /no rewarded ad placement API/.test(l)).length;
+  assert.ok(visits >= 1 && visits <= 2, `said ${visits} times in two games`);
+});
+
+test('a page with an ad placement API: the game binds its rewarded ads to it', async () => {
+  const b = await launch();
+  const server3 = await serve(WEB_DIR, 0);
+  try {
+    await b.context.addInitScript({path: join(here, 'adbreak-standin.js')});
+    const p = b.context.pages()[0] || await b.context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    await p.goto(`http://localhost:${server3.address().port}/`);
+    const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
+    await p.waitForFunction(() => window.Module && Module.hexbloomDump('/scene') === 'MenuScreen',
+                            null, {timeout: 30000});
+    const tap = async (what) => {
+      const at = await p.evaluate((w) => Module.hexbloomWhere(w), what);
+      assert.ok(at, `${what} is on the page`);
+      await p.touchscreen.tap(at.x, at.y);
+    };
+    await tap('WheelFace1');
+    await p.waitForFunction(() => Module.hexbloomDump('/menu/canSelect') === true, null,
+                            {timeout: 10000});
+    await tap('PlayButton');
+    await p.waitForFunction(() => {
+      const ads = Module.hexbloomDump('/ads');
+      return ads && ads.initialized;
+    }, null, {timeout: 10000});
+    assert.deepEqual(await p.evaluate(() => window.standIn.calls), ['config']);
+    assert.equal(await d('/log/0'), 'Rewarded ads: initialization complete.');
+    assert.equal(lines.filter((l) => /no rewarded ad placement API/.test(l)).length, 0);
+  } finally {
+    await b.close();
+    server3.close();
+  }
 });
 
 test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged value is set aside',
