@@ -2,8 +2,10 @@
 // reachable server always serves the newest build (and refreshes the copy kept here);
 // without one, the kept copy is served.
 var CACHE = 'hexbloom-v1';
+// What a visit loads. The 512 px icon is the browser's own business when it installs the
+// page (it is kept here too once fetched); playing never needs it.
 var FILES = ['./', 'index.html', 'hexbloom.js', 'hexbloom.wasm', 'manifest.webmanifest',
-             'icon-192.png', 'icon-512.png'];
+             'icon-192.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
