@@ -7,6 +7,7 @@
 //   Groups.cpp       group search, selection, the pop
 //   Gravity.cpp      gravity scans, single moves, the settled test
 //   GameOver.cpp     the move test and the end of a game
+//   Powerups.cpp     what a power-up adds to a group, and the power-up drop
 #pragma once
 
 #include <string>
@@ -134,6 +135,11 @@ class GameManager : public Component {
     void GameOver();
     void GameOverAD();
     PieceList& GetValidHexToDestroy();
+
+    // --- power-ups (Powerups.cpp) -------------------------------------------------------------
+    void findPowerup(const Piece& clickedBlock);
+    void InstantiatePowerup();
+    Cell ProgFindHighestHex();
 
     // --- helpers shared by the rule files ------------------------------------------------------
     // The piece count: children of the board object, hidden ones and ones destroyed in
