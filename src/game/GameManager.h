@@ -8,6 +8,8 @@
 //   Gravity.cpp      gravity scans, single moves, the settled test
 //   GameOver.cpp     the move test and the end of a game
 //   Powerups.cpp     what a power-up adds to a group, and the power-up drop
+//   Shuffle.cpp      collecting, hiding, placing and showing the shuffled pieces
+//   Progressive.cpp  the level table, the advance and the level rebuild
 #pragma once
 
 #include <string>
@@ -140,6 +142,26 @@ class GameManager : public Component {
     void findPowerup(const Piece& clickedBlock);
     void InstantiatePowerup();
     Cell ProgFindHighestHex();
+
+    // --- shuffle (Shuffle.cpp) ----------------------------------------------------------------
+    void GetShuffleBoard();
+    void DeactivateShuffleBoard();
+    void DoTheShuffle();
+    void ReactivateShuffleBoard();
+    int LiveShuffleRemove() const;  // entries of `shuffleRemove` that still name a piece
+    bool HoldsPieceOutsideShuffle(Cell cell) const;
+    // From the pop that collects the pieces until the last one is shown again. Gravity
+    // moves nothing meanwhile: a piece that fell out of its collected cell would be dealt
+    // into another one and stay in both.
+    bool ShuffleUnderWay() const {
+        return !shuffleRemove.empty() || !shuffle.empty() || !reactivate.empty();
+    }
+
+    // --- progressive levels (Progressive.cpp) -------------------------------------------------
+    void UpdateProgMin();
+    void DetectLevelEnd(bool noMove, int pieces);  // the move test's progressive rule
+    void progInstantiateBoard();
+    Routine waitToInstantiate();
 
     // --- helpers shared by the rule files ------------------------------------------------------
     // The piece count: children of the board object, hidden ones and ones destroyed in

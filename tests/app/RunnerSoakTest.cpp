@@ -85,8 +85,9 @@ class RunnerSoak : public ::testing::TestWithParam<SoakCase> {
         return state;
     }
 
-    // The bottom three or four rows in random colours, about one cell in five empty.
-    static std::string RandomLayout(std::mt19937& pick, int colours) {
+    // The bottom three or four rows in random colours, about one cell in five empty; with
+    // `powerups`, about one piece in six carries one.
+    static std::string RandomLayout(std::mt19937& pick, int colours, bool powerups = false) {
         const int rows = 3 + static_cast<int>(pick() % 2);
         std::string layout = "board\n";
         for (int y = rows - 1; y >= 0; --y) {
@@ -94,6 +95,7 @@ class RunnerSoak : public ::testing::TestWithParam<SoakCase> {
                 layout += x ? " " : "";
                 layout += pick() % 5 == 0 ? std::string(".")
                                           : std::to_string(pick() % static_cast<uint32_t>(colours));
+                if (powerups && layout.back() != '.' && pick() % 6 == 0) layout += "LDS"[pick() % 3];
             }
             layout += "\n";
         }
@@ -187,7 +189,7 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
     int games = 0, pieces = 0, pops = 0, popsThisGame = 0;
     json state;
     auto newGame = [&](const std::string& where) {
-        state = NewGame(small ? RandomLayout(pick, colours) : std::string(), where);
+        state = NewGame(small ? RandomLayout(pick, colours, c.mode == 1) : std::string(), where);
         ASSERT_TRUE(state.is_object()) << where;
         ++games;
         popsThisGame = 0;
@@ -220,7 +222,14 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
         // once; otherwise it selects, and half of the time the second tap pops.
         const bool selected = cell["selected"].get<bool>();
         const bool second = pick() % 2 == 0 && !selected;
-        const std::string script = tap + (second ? tap : "") + kSettle + "dump\n";
+        // Progressive games also tap somewhere on the board a few frames later, while a
+        // shuffle or gravity may still be under way.
+        const bool extra = c.mode == 1 && pick() % 2 == 0;
+        const std::string late = extra ? "frames " + std::to_string(pick() % 6) + "\ntap " +
+                                             std::to_string(150 + pick() % 600) + " " +
+                                             std::to_string(250 + pick() % 700) + "\n"
+                                       : std::string();
+        const std::string script = tap + (second ? tap : "") + late + kSettle + "dump\n";
         const int blocksBefore = state["hud"]["blocks"].get<int>();
 
         int rc = 0;
@@ -244,14 +253,19 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
                    where + " (" + (second ? "two taps on " : "one tap on ") +
                        cell["name"].get<std::string>() + ")");
 
-        // Nothing feeds pieces in these modes: every piece gone was counted as popped.
+        // Nothing feeds pieces in these modes: every piece gone was counted as popped. A
+        // lightning group may list a piece twice, and the pop counts it twice.
         const int blocks = after["hud"]["blocks"].get<int>();
-        EXPECT_EQ(blocks + after["game"]["pieceCount"].get<int>(), pieces) << where;
+        if (c.mode == 1) {
+            EXPECT_GE(blocks + after["game"]["pieceCount"].get<int>(), pieces) << where;
+        } else {
+            EXPECT_EQ(blocks + after["game"]["pieceCount"].get<int>(), pieces) << where;
+        }
         if (blocks > blocksBefore) {
             ++pops;
             ++popsThisGame;
         }
-        if (!second && !selected) {
+        if (!second && !selected && !extra) {
             EXPECT_EQ(blocks, blocksBefore) << where << ": a first tap popped";
         }
         if (selected) {
@@ -275,7 +289,7 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
 
 std::vector<SoakCase> Cases() {
     std::vector<SoakCase> cases;
-    for (int mode : {0, 7, 3}) {
+    for (int mode : {0, 7, 3, 1}) {
         for (uint64_t seed = 1; seed <= 12; ++seed)
             cases.push_back({mode, seed});
     }
