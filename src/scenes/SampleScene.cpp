@@ -11,6 +11,7 @@
 #include "platform/UI.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
+#include "scenes/PowerupEffects.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 
@@ -68,7 +69,10 @@ PrefabPtr MakePieceTemplate(int colour) {
     material->color = MouseManager::originalColour;
     MeshPtr mesh = look::PieceMesh(colour);
     PrefabPtr effect = MakePopEffect(colour);
-    prefab->build = [material, mesh, effect](GameObject& root) {
+    PrefabPtr lightning = MakeLightningFlash(prefab->tag, look::PieceBaseColor(colour));
+    PrefabPtr blast = MakeBlastRing(look::PieceBaseColor(colour));
+    static const PrefabPtr swirl = MakeShuffleSwirl();
+    prefab->build = [material, mesh, effect, lightning, blast](GameObject& root) {
         auto* r = root.AddComponent<MeshRenderer>();
         r->mesh = mesh;
         r->sharedMaterial = material;
@@ -79,6 +83,9 @@ PrefabPtr MakePieceTemplate(int colour) {
         mm->lightningIcon = MakeIcon(root, "LightningIcon", look::LightningIconMesh());
         mm->destroyIcon = MakeIcon(root, "DestroyIcon", look::DestroyIconMesh());
         mm->onDestroyPlay = effect;
+        mm->lightningPlay = lightning;
+        mm->destroyPlay = blast;
+        mm->shufflePlay = swirl;
     };
     return prefab;
 }
@@ -171,6 +178,7 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+    BuildLevelBanner(scene, canvasObject);
 }
 
 std::vector<SceneEntry> BuildList() {
