@@ -6,52 +6,18 @@
 #include <algorithm>
 #include <chrono>
 
+#include "BenchGame.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "pieces/MouseManager.h"
-#include "platform/Engine.h"
-#include "platform/UI.h"
-#include "prefs/Prefs.h"
-#include "scenes/Scenes.h"
 
 namespace hb {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ProgressiveGame {
-    Engine engine;
-    explicit ProgressiveGame(uint64_t seed) {
-        engine.SetBuildList(scenes::BuildList());
-        UISystem::Install(engine);
-        engine.SetFixedStep(1.0 / 60.0);
-        engine.SetScreenSize(900, 1600);
-        engine.random().Seed(seed);
-        prefs::SetLevelSelected(1);
-        engine.LoadSceneNow(scenes::kSampleScene);
-        RunUntilAtRest();
-    }
-    GameManager& game() { return *GameManager::instance; }
-    bool AtRest() {
-        const GameManager& g = game();
-        return g.board.empty() && !g.isShifting && !g.isMoving && !g.hexAvail &&
-               !g.ShuffleUnderWay() && g.PendingMoves() == 0;
-    }
-    void RunUntilAtRest() {
-        for (int i = 0; i < 2000; ++i) {
-            engine.FrameFixed(RawInput{});
-            if (GameManager::instance && AtRest()) break;
-        }
-    }
-    void Press(int x, int y) {
-        const Vector3 s =
-            game().cam->WorldToScreenPoint(game().cloneArray(x, y)->transform().position());
-        RawInput down;
-        down.mouseHeld = true;
-        down.mouseX = s.x;
-        down.mouseY = s.y;
-        engine.FrameFixed(down);
-    }
+struct ProgressiveGame : GameFixture {
+    explicit ProgressiveGame(uint64_t seed) : GameFixture(1, seed) {}
     void Tap(int x, int y) {
         Press(x, y);
         engine.FrameFixed(RawInput{});
