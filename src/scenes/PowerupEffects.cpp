@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -149,22 +150,21 @@ class ShuffleWatch : public Component {
             return;
         }
         Transform& board = game->gameObject()->transform();
-        std::vector<std::pair<const GameObject*, bool>> now;
+        std::unordered_map<const GameObject*, bool> now;
         for (int i = 0; i < board.childCount(); ++i) {
             GameObject* p = board.GetChild(i)->gameObject();
-            now.push_back({p, p->activeSelf()});
-            for (const auto& [was, shown] : last_) {
-                if (was == p && shown != p->activeSelf() && puff) {
-                    GameObject* fx = Instantiate(puff, p->transform().position(), {});
-                    Destroy(fx, 1.0f);
-                }
+            now[p] = p->activeSelf();
+            const auto was = last_.find(p);
+            if (was != last_.end() && was->second != p->activeSelf() && puff) {
+                GameObject* fx = Instantiate(puff, p->transform().position(), {});
+                Destroy(fx, 1.0f);
             }
         }
         last_ = std::move(now);
     }
 
   private:
-    std::vector<std::pair<const GameObject*, bool>> last_;
+    std::unordered_map<const GameObject*, bool> last_;  // shown state last frame
     float t_ = 0;
 };
 
