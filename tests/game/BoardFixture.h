@@ -228,7 +228,8 @@ class BoardFixture : public ::testing::Test {
     }
     bool AtRest() const {
         return !game->isShifting && !game->isMoving && !game->hexAvail && game->board.empty() &&
-               game->boardOn.empty() && game->shuffleRemove.empty() && game->reactivate.empty();
+               game->boardOn.empty() && game->shuffleRemove.empty() && game->reactivate.empty() &&
+               game->PendingFeeds() == 0;
     }
     // What a script's `settle` does: at rest for two frames in a row.
     bool Settle(int limit = 3000) {
@@ -305,7 +306,9 @@ class BoardFixture : public ::testing::Test {
                 const bool rested = SettleGravity();
                 if (game->gameOver) break;  // an end or an offer holds play for good here
                 EXPECT_TRUE(rested) << where;
-                EXPECT_TRUE(Movable().empty()) << where;
+                // A chill feed may lay a piece over a hole; gravity takes it down after the
+                // next pop.
+                EXPECT_TRUE(game->chillMode || Movable().empty()) << where;
                 ExpectConsistentGrid();
                 if (::testing::Test::HasFailure()) break;
             }

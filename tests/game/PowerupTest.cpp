@@ -13,9 +13,9 @@ struct HighestCase {
     Cell expected;
 };
 
-class HighestHexTest : public ProgFixture, public ::testing::WithParamInterface<HighestCase> {};
+class ProgHighestHexTest : public ProgFixture, public ::testing::WithParamInterface<HighestCase> {};
 
-TEST_P(HighestHexTest, FindsTheRightMostOpenPieceOfTheHighestRow) {
+TEST_P(ProgHighestHexTest, FindsTheRightMostOpenPieceOfTheHighestRow) {
     const HighestCase& c = GetParam();
     ySize = static_cast<int>(c.rows.size());
     ASSERT_NO_FATAL_FAILURE(StartGame(0, c.rows));
@@ -25,7 +25,7 @@ TEST_P(HighestHexTest, FindsTheRightMostOpenPieceOfTheHighestRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Boards, HighestHexTest,
+    Boards, ProgHighestHexTest,
     ::testing::Values(
         HighestCase{"FullBoardFallsBackToCornerCell",
                     {"1 2 1 2 1 2 1", "2 1 2 1 2 1 2 1", "1 2 1 2 1 2 1", "2 1 2 1 2 1 2 1"},
