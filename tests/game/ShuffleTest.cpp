@@ -149,6 +149,39 @@ TEST_F(ShuffleTest, TwoShufflePiecesInOnePopStartOneShuffle) {
     ExpectConsistentGrid();
 }
 
+// A pop is taken while single moves of an earlier pop still wait out their delay (the
+// flags read "at rest" between a scan's settled end and the move's end). When that pop
+// holds a shuffle piece, nothing may fall while the shuffle runs: a piece that left its
+// collected cell would be dealt into another one as well and stand in two cells.
+TEST_F(ShuffleTest, GravityStillUnderWayWaitsForTheShuffle) {
+    // A destroy piece low on the right opens a hole that the pieces above fill over many
+    // moves; the shuffle piece sits alone in the far corner, where nothing moves.
+    ASSERT_NO_FATAL_FAILURE(StartWithPowerups(1, DeadBoard(10, {{{5, 1}, "D"}, {{0, 0}, "S"}})));
+    ASSERT_TRUE(Settle());
+    Tap(5, 1);
+    Tap(5, 1);
+    ASSERT_EQ(game->PieceCount(), 75 - 7);
+
+    auto acceptsTaps = [this] { return !game->isShifting && !game->isMoving && !game->gameOver; };
+    bool poppedWhileFalling = false;
+    for (int n = 0; n < 2000 && !poppedWhileFalling; ++n) {
+        if (!(acceptsTaps() && game->PendingMoves() > 0 && At(0, 0))) {
+            Frame();
+            continue;
+        }
+        if (!MMAt(0, 0)->isSelected) {
+            Tap(0, 0);
+            continue;
+        }
+        Press(0, 0);
+        poppedWhileFalling = !game->shuffleRemove.empty() && game->PendingMoves() > 0;
+        Release();
+    }
+    ASSERT_TRUE(poppedWhileFalling) << "no pop of the shuffle piece while pieces were falling";
+    ASSERT_TRUE(SettleGravity());
+    ExpectConsistentGrid();
+}
+
 // A level clear can land in the middle of a shuffle: the move test armed by an earlier
 // tap is not held off by it. The next level's board arrives a second later, maybe while the
 // shuffle is still hiding and dealing out the destroyed pieces; the shuffle must run out
