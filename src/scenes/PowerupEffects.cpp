@@ -302,25 +302,29 @@ void LevelBanner::Update() {
     if (k >= 1 && card) card->SetActive(false);
 }
 
-void BuildLevelBanner(Scene& scene, GameObject* canvas) {
+void LevelBanner::Start() {
+    const GameManager* game = GameManager::instance.get();
+    if (!game || !game->progMode) return;
     using namespace ui;
-    GameObject* holder = MakeRect(scene, "LevelBanner", canvas, Fill());
-    auto* banner = holder->AddComponent<LevelBanner>();
+    Scene& scene = *gameObject()->scene();
     // Between the HUD and the board's top row, so it hides no piece.
-    GameObject* card =
-        MakePanel(scene, "LevelBannerCard", holder, At({0.5f, 0.5f}, {0, 392}, {760, 236}));
-    auto* image = card->GetComponent<Image>();
+    GameObject* c =
+        MakePanel(scene, "LevelBannerCard", gameObject(), At({0.5f, 0.5f}, {0, 392}, {760, 236}));
+    auto* image = c->GetComponent<Image>();
     image->raycastTarget = false;  // the board under it stays tappable
     image->color = kCard;
-    banner->card = card;
-    banner->cardImage = image;
-    banner->title = MakeLabel(scene, "LevelBannerTitle", card,
-                              {{0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {}, {-40, -10}}, "",
-                              banner->titleSize, kHighlight);
-    banner->caption = MakeLabel(scene, "LevelBannerGoal", card,
-                                {{0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {}, {-40, -10}}, "",
-                                banner->captionSize, kText);
-    card->SetActive(false);
+    card = c;
+    cardImage = image;
+    title =
+        MakeLabel(scene, "LevelBannerTitle", c, {{0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {}, {-40, -10}},
+                  "", titleSize, kHighlight);
+    caption = MakeLabel(scene, "LevelBannerGoal", c,
+                        {{0, 0}, {1, 0.45f}, {0.5f, 0.5f}, {}, {-40, -10}}, "", captionSize, kText);
+    c->SetActive(false);
+}
+
+void BuildLevelBanner(Scene& /*scene*/, GameObject* canvas) {
+    canvas->AddComponent<LevelBanner>();
 }
 
 }  // namespace hb::scenes

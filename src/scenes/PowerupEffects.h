@@ -29,6 +29,7 @@ class LevelBanner : public Component {
     Ref<Text> title;    // "level 3 clear!", then "level 4"
     Ref<Text> caption;  // "goal: 93000"
     float titleSize = 104, captionSize = 54;
+    void Start() override;  // builds the card, in progressive games only
     void Update() override;
 
   private:
@@ -38,7 +39,8 @@ class LevelBanner : public Component {
     float shownFor_ = 0, showFor_ = 0;
 };
 
-// The banner on the game scene's canvas, over the board's upper half.
+// The banner on the game scene's canvas, between the HUD and the board. Its objects are made
+// when a progressive game starts; other games get none.
 void BuildLevelBanner(Scene& scene, GameObject* canvas);
 
 }  // namespace hb::scenes
