@@ -41,7 +41,7 @@ std::string UsageText() {
            "  --script FILE        run a script (see README); '-' reads standard input\n"
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed N             seed the random source\n"
-           "  --timings            print start-up phases in milliseconds\n"
+           "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
            "  --version, --help\n";
 }
 

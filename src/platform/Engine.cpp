@@ -123,6 +123,20 @@ void Engine::MarkDrawn() {
     drawnVersion_ = scene_ ? scene_->version() : 0;
 }
 
+void Engine::RequestFrameBy(double gameTime) {
+    if (requestedFrame_ < 0 || gameTime < requestedFrame_) requestedFrame_ = gameTime;
+}
+
+double Engine::NextFrameDue() const {
+    if (quietFrames_ < kQuietFramesBeforeSleep || !posted_.empty() ||
+        !pendingLoad_.empty() || input_.pointerHeld() || !input_.touches().empty())
+        return time_;
+    double due = scheduler_.NextDue();
+    if (scene_) due = std::min(due, scene_->NextDestroyDue());
+    if (requestedFrame_ >= 0) due = std::min(due, requestedFrame_);
+    return due;
+}
+
 void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHeight) {
     MakeCurrent();
     SetScreenSize(screenWidth, screenHeight);
@@ -139,6 +153,8 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     }
     deltaTime_ = static_cast<float>(dt);
     scheduler_.SetTime(time_);
+    if (requestedFrame_ >= 0 && time_ >= requestedFrame_ - Scheduler::kTimeTolerance)
+        requestedFrame_ = -1;
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& fn : posted)
@@ -175,6 +191,11 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
         LoadSceneNow(name);
     }
     audio_->EndFrame();
+
+    const uint64_t version = scene_ ? scene_->version() : 0;
+    const bool inputActive = input_.pointerHeld() || input_.pointerUp() || !input_.touches().empty();
+    quietFrames_ = version != versionAtFrameEnd_ || inputActive ? 0 : quietFrames_ + 1;
+    versionAtFrameEnd_ = version;
 }
 
 void Engine::LayoutInterface() {

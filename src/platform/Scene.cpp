@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Engine.h"
 
@@ -146,6 +147,16 @@ void Scene::EndComponents(const std::vector<GameObject*>& objects,
         }
     }
     engine_->scheduler().CancelOwnedIf(leaving);
+}
+
+double Scene::NextDestroyDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    if (!anyDestroyPending_) return due;
+    for (const auto& o : objects_) {
+        if (o->destroyRequested_) return -std::numeric_limits<double>::infinity();
+        if (o->destroyAt_ >= 0) due = std::min(due, o->destroyAt_);
+    }
+    return due;
 }
 
 void Scene::ProcessDestroys(double now) {

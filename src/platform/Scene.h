@@ -49,6 +49,8 @@ class Scene {
     void RunLateUpdates(float dt);
     // Really destroys what is due at game time `now`.
     void ProcessDestroys(double now);
+    // Game time of the earliest delayed destruction; +infinity when none is pending.
+    double NextDestroyDue() const;
     // Destroys every object except those kept alive across loads; returns the survivors.
     std::vector<std::unique_ptr<GameObject>> Unload();
     void Adopt(std::unique_ptr<GameObject> object);

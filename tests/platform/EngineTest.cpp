@@ -2,6 +2,7 @@
 // creation step, the frame order, and timed sequences.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,56 @@ TEST_F(EngineTest, ManyRoutinesAliveAtOnce) {
 }
 
 // --- random ----------------------------------------------------------------------------
+
+// --- when the next frame is due (what lets a window sleep) ---------------------------------
+
+TEST_F(EngineTest, NextFrameIsDueNowUntilTheSceneHasStayedStillForAWhile) {
+    Frames(1);
+    GameObject* o = scene().CreateObject("mover");
+    Frames(1);
+    for (int i = 0; i < 3 * Engine::kQuietFramesBeforeSleep; ++i) {
+        o->transform().SetLocalPosition({i * 0.1f, 0, 0});  // moves every frame
+        Frames(1);
+        ASSERT_LE(engine.NextFrameDue(), engine.time()) << "frame " << i;
+    }
+    Frames(Engine::kQuietFramesBeforeSleep - 1);
+    EXPECT_LE(engine.NextFrameDue(), engine.time()) << "a short pause is not sleep yet";
+    Frames(1);
+    EXPECT_EQ(engine.NextFrameDue(), std::numeric_limits<double>::infinity())
+        << "nothing waits and nothing moves: nothing is due";
+
+    // A held pointer keeps frames coming (a drag may start any moment), still scene or not.
+    RawInput held;
+    held.mouseHeld = true;
+    for (int i = 0; i < 2 * Engine::kQuietFramesBeforeSleep; ++i)
+        engine.FrameFixed(held);
+    EXPECT_LE(engine.NextFrameDue(), engine.time());
+}
+
+TEST_F(EngineTest, AStillSceneIsDueAtItsEarliestWaitDestructionOrRequest) {
+    auto* r = scene().CreateObject("r")->AddComponent<Runner>();
+    r->StartCoroutine(r->Steps("late", 2.0f));
+    const double begun = engine.time();
+    scene().Destroy(scene().CreateObject("fx"), 1.5f);
+    Frames(Engine::kQuietFramesBeforeSleep + 1);
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 1.5, 1e-9) << "the delayed destruction first";
+
+    engine.RequestFrameBy(engine.time() + 0.25);
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + 0.25, 1e-9) << "then a requested frame";
+    Time::RequestFrameWithin(0.5f);  // a later request does not push the earlier one back
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + 0.25, 1e-9);
+    Frames(15);  // past the request: it is forgotten
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 1.5, 1e-9);
+
+    while (scene().Find("fx"))
+        Frames(1);
+    Frames(Engine::kQuietFramesBeforeSleep);
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 2.0, 1e-9) << "then the routine's wait";
+    while (trace.back().rfind("late:end", 0) != 0)
+        Frames(1);
+    Frames(Engine::kQuietFramesBeforeSleep);
+    EXPECT_EQ(engine.NextFrameDue(), std::numeric_limits<double>::infinity());
+}
 
 TEST(RandomTest, RangeIsUniformHalfOpenAndMinWhenEmpty) {
     RandomSource r(7);

@@ -84,7 +84,10 @@ double RefreshRateOf(GLFWwindow* window) {
 
 struct Window::Callbacks {
     static Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
-    static void Damage(GLFWwindow* w) { Self(w)->damaged_ = true; }
+    static void Damage(GLFWwindow* w) {
+        Self(w)->damaged_ = true;
+        Self(w)->inputPending_ = true;
+    }
     static void FramebufferSize(GLFWwindow* w, int width, int height) {
         Self(w)->framebufferW_ = width;
         Self(w)->framebufferH_ = height;
@@ -101,6 +104,7 @@ struct Window::Callbacks {
     static void CursorPos(GLFWwindow* w, double x, double y) {
         Self(w)->cursorX_ = x;
         Self(w)->cursorY_ = y;
+        if (glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) Self(w)->inputPending_ = true;
     }
     static void ContentScale(GLFWwindow* w, float, float) { Damage(w); }
     static void Iconify(GLFWwindow* w, int iconified) {
@@ -109,9 +113,11 @@ struct Window::Callbacks {
     }
     static void Key(GLFWwindow* w, int key, int, int action, int) {
         if (key == GLFW_KEY_F11 && action == GLFW_PRESS) Self(w)->f11Latched_ = true;
+        Self(w)->inputPending_ = true;
     }
     static void MouseButton(GLFWwindow* w, int button, int action, int) {
         if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) Self(w)->pressLatched_ = true;
+        Self(w)->inputPending_ = true;
     }
 };
 
@@ -273,6 +279,12 @@ RawInput Window::SampleInput() {
     in.toggleFullscreen = f11Latched_;
     f11Latched_ = false;
     return in;
+}
+
+bool Window::TakeInputPending() {
+    const bool p = inputPending_;
+    inputPending_ = false;
+    return p;
 }
 
 bool Window::TakeDamage() {

@@ -62,6 +62,9 @@ class Window {
     // True when the picture must be redrawn whatever the game says: resized, exposed,
     // fullscreen switched. Clears the flag.
     bool TakeDamage();
+    // True when a key, a mouse button, a drag or damage arrived since the last call (the
+    // loop cuts a long sleep short for them). Clears the flag.
+    bool TakeInputPending();
 
     // Draws the list into the viewport and shows it.
     void Present(const DrawList& list);
@@ -85,6 +88,7 @@ class Window {
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool damaged_ = true;
+    bool inputPending_ = false;
     bool pressLatched_ = false;
     bool f11Latched_ = false;
     // Asking X11 for sizes, the cursor, the minimised state or the monitor's mode costs a
