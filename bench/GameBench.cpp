@@ -66,6 +66,8 @@ void BM_DrawListFullBoardWithPopEffects(benchmark::State& state) {
     state.counters["meshes"] = stats.meshes;
     state.counters["particles"] = stats.particles;
     state.counters["vertices"] = static_cast<double>(list.vertices.size());
+    state.counters["triangles"] = static_cast<double>(list.indices.size() / 3);
+    state.counters["covered"] = stats.covered;
 }
 BENCHMARK(BM_DrawListFullBoardWithPopEffects)->Unit(benchmark::kMicrosecond);
 

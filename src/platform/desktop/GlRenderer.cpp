@@ -12,15 +12,21 @@ namespace {
 constexpr GLuint kPosition = 0, kUv = 1, kColor = 2;
 constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
 
+// One pair of shaders for both programs: text samples the atlas' coverage; shapes are
+// built without TEXT and neither look anything up nor interpolate a uv.
 const char* kVertexShader = R"(
 uniform vec2 u_viewport;
 attribute vec2 a_position;
-attribute vec2 a_uv;
 attribute vec4 a_color;
-varying vec2 v_uv;
 varying vec4 v_color;
+#ifdef TEXT
+attribute vec2 a_uv;
+varying vec2 v_uv;
+#endif
 void main() {
+#ifdef TEXT
     v_uv = a_uv;
+#endif
     v_color = a_color;
     gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -28,17 +34,24 @@ void main() {
 
 const char* kFragmentShader = R"(
 precision mediump float;
+varying vec4 v_color;
+#ifdef TEXT
 uniform sampler2D u_atlas;
 varying vec2 v_uv;
-varying vec4 v_color;
+#endif
 void main() {
+#ifdef TEXT
     gl_FragColor = v_color * vec4(1.0, 1.0, 1.0, texture2D(u_atlas, v_uv).a);
+#else
+    gl_FragColor = v_color;
+#endif
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+GLuint Compile(GLenum type, const char* defines, const char* source, std::string* error) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {defines, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -64,37 +77,59 @@ bool HasExtension(const char* name) {
     return false;
 }
 
-}  // namespace
-
-bool GlRenderer::Init(const Options& options, std::string* error) {
-    Shutdown();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+// Both programs take their attributes at the same places, so one vertex layout serves.
+GLuint Link(const char* defines, std::string* error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, kVertexShader, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kUv, "a_uv");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glLinkProgram(program_);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kUv, "a_uv");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
         if (error) *error = std::string("GL shader does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+GlRenderer::Pass GlRenderer::PassOf(const DrawList& list, const uint32_t* triangle) {
+    bool opaque = true;
+    for (int k = 0; k < 3; ++k) {
+        const DrawVertex& v = list.vertices[triangle[k]];
+        if (v.u != list.whiteU || v.v != list.whiteV) return Pass::Text;
+        opaque = opaque && (v.rgba >> 24) == 0xff;
+    }
+    return opaque ? Pass::Opaque : Pass::Blended;
+}
+
+bool GlRenderer::Init(const Options& options, std::string* error) {
+    Shutdown();
+    program_ = Link("#define TEXT 1\n", error);
+    solidProgram_ = program_ ? Link("", error) : 0;
+    if (!solidProgram_) {
         Shutdown();
         return false;
     }
     viewportUniform_ = glGetUniformLocation(program_, "u_viewport");
     atlasUniform_ = glGetUniformLocation(program_, "u_atlas");
+    solidViewportUniform_ = glGetUniformLocation(solidProgram_, "u_viewport");
 
     GLuint buffers[2];
     glGenBuffers(2, buffers);
@@ -120,10 +155,11 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
 
 void GlRenderer::Shutdown() {
     if (program_) glDeleteProgram(program_);
+    if (solidProgram_) glDeleteProgram(solidProgram_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (texture_) glDeleteTextures(1, &texture_);
-    program_ = vbo_ = ibo_ = texture_ = 0;
+    program_ = solidProgram_ = vbo_ = ibo_ = texture_ = 0;
     uploadedAtlas_ = nullptr;
     uploadedW_ = uploadedH_ = 0;
 }
@@ -154,13 +190,31 @@ void GlRenderer::UploadAtlas(const AtlasImage* atlas) {
     uploadedVersion_ = atlas->version;
 }
 
+void GlRenderer::Use(Pass pass) {
+    if (passInUse_ == static_cast<int>(pass)) return;
+    passInUse_ = static_cast<int>(pass);
+    if (pass == Pass::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+    }
+    const bool text = pass == Pass::Text;
+    glUseProgram(text ? program_ : solidProgram_);
+}
+
+void GlRenderer::DrawRange(size_t first, size_t count, bool wide) {
+    if (count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count),
+                   wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(first * (wide ? 4 : 2)));
+    ++lastBatches_;
+}
+
 void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                            size_t indexCount, bool wide) {
     glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), vertices, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCount * (wide ? 4 : 2), indices, GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount),
-                   wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-    ++lastBatches_;
+    DrawRange(0, indexCount, wide);
 }
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
@@ -178,13 +232,15 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     // Colour blends over; the framebuffer's own alpha accumulates coverage and stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    const float vw = static_cast<float>(viewport.width), vh = static_cast<float>(viewport.height);
+    glUseProgram(solidProgram_);
+    glUniform2f(solidViewportUniform_, vw, vh);
     glUseProgram(program_);
-    glUniform2f(viewportUniform_, static_cast<float>(viewport.width),
-                static_cast<float>(viewport.height));
+    glUniform2f(viewportUniform_, vw, vh);
+    passInUse_ = -1;
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(atlasUniform_, 0);
     if (list.atlas != uploadedAtlas_ || (list.atlas && list.atlas->version != uploadedVersion_)) {
@@ -208,24 +264,54 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
 
     const size_t vertexCount = list.vertices.size();
     const size_t triangleIndices = list.indices.size() / 3 * 3;
-    if (use32_) {
-        DrawBatch(list.vertices.data(), vertexCount, list.indices.data(), triangleIndices, true);
-    } else if (vertexCount <= kMaxShortVertices) {
-        shortIndices_.resize(triangleIndices);
-        for (size_t i = 0; i < triangleIndices; ++i)
-            shortIndices_[i] = static_cast<uint16_t>(list.indices[i]);
-        DrawBatch(list.vertices.data(), vertexCount, shortIndices_.data(), triangleIndices, false);
+    if (use32_ || vertexCount <= kMaxShortVertices) {
+        // One upload, then one draw per run of triangles of the same pass, in list order.
+        // A triangle naming a vertex that is not there is left out.
+        runs_.clear();
+        bool open = false;
+        for (size_t t = 0; t < triangleIndices; t += 3) {
+            const uint32_t* tri = &list.indices[t];
+            if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
+                open = false;
+                continue;
+            }
+            const Pass pass = PassOf(list, tri);
+            if (open && runs_.back().pass == pass) {
+                runs_.back().end = t + 3;
+            } else {
+                runs_.push_back({pass, t, t + 3});
+                open = true;
+            }
+        }
+        const void* indices = list.indices.data();
+        if (!use32_) {
+            shortIndices_.resize(triangleIndices);
+            for (size_t i = 0; i < triangleIndices; ++i)
+                shortIndices_[i] = static_cast<uint16_t>(list.indices[i]);
+            indices = shortIndices_.data();
+        }
+        glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), list.vertices.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, triangleIndices * (use32_ ? 4 : 2), indices,
+                     GL_STREAM_DRAW);
+        for (const Run& run : runs_) {
+            Use(run.pass);
+            DrawRange(run.first, run.end - run.first, use32_);
+        }
     } else {
         // Too many vertices for 16-bit indices: walk the triangles in order and cut them
-        // into batches whose vertices are renumbered from zero, so drawing order is kept.
+        // into batches whose vertices are renumbered from zero, so drawing order is kept;
+        // a batch also ends where the pass changes.
         // Per list vertex: the batch it was last copied into (plus one) and its index there.
         remapBatch_.assign(vertexCount, 0);
         remapIndex_.resize(vertexCount);
         batchVertices_.clear();
         shortIndices_.clear();
         uint32_t batch = 1;
+        Pass batchPass = Pass::Opaque;
         auto flush = [&] {
             if (!shortIndices_.empty()) {
+                Use(batchPass);
                 DrawBatch(batchVertices_.data(), batchVertices_.size(), shortIndices_.data(),
                           shortIndices_.size(), false);
             }
@@ -236,10 +322,14 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
         for (size_t t = 0; t < triangleIndices; t += 3) {
             const uint32_t* tri = &list.indices[t];
             if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) continue;
+            const Pass pass = PassOf(list, tri);
             size_t fresh = 0;
             for (int k = 0; k < 3; ++k)
                 fresh += remapBatch_[tri[k]] != batch;
-            if (batchVertices_.size() + fresh > kMaxShortVertices) flush();
+            if (pass != batchPass || batchVertices_.size() + fresh > kMaxShortVertices) {
+                flush();
+                batchPass = pass;
+            }
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = tri[k];
                 if (remapBatch_[v] != batch) {
@@ -255,6 +345,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glDisableVertexAttribArray(kPosition);
     glDisableVertexAttribArray(kUv);
     glDisableVertexAttribArray(kColor);
+    glEnable(GL_BLEND);
 }
 
 }  // namespace hb
