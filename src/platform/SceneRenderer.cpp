@@ -13,6 +13,10 @@ namespace hb {
 
 namespace {
 
+uint64_t KeyOf(const void* thing) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(thing));
+}
+
 struct WorldItem {
     int order;
     size_t seq;
@@ -102,7 +106,9 @@ void DrawUI(GameObject* o, UIDrawContext& ctx, int* count) {
     for (const auto& c : o->components()) {
         auto* g = dynamic_cast<UIGraphic*>(c.get());
         if (g && g->enabled && rt) {
+            const DrawList::SpanMark mark = ctx.list.MarkSpan();
             g->Draw(ctx, rt->screenRect());
+            ctx.list.CloseSpan(KeyOf(g), mark);
             ++*count;
         }
     }
@@ -168,11 +174,14 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
             stats.covered += items[i].mesh && draw[i] != items[i].mesh->mesh.get();
         for (size_t i = 0; i < items.size(); ++i) {
             const WorldItem& it = items[i];
+            const DrawList::SpanMark mark = out.MarkSpan();
             if (it.mesh) {
                 AppendMesh(out, *draw[i], it.toScreen, it.mesh->color());
+                out.CloseSpan(KeyOf(it.mesh), mark);
                 ++stats.meshes;
             } else {
                 AppendParticles(out, *it.particles, *camera);
+                out.CloseSpan(KeyOf(it.particles), mark);
                 stats.particles += it.particles->aliveCount();
             }
         }

@@ -175,5 +175,58 @@ TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
     EXPECT_EQ(notRed, 0) << "text drawn before a shape must stay under it";
 }
 
+// A kept picture redrawn only where things changed ends up exactly as a whole redraw of
+// the same frame, and a change to one piece redraws a small part of the screen.
+TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    auto frame = [](int step) {
+        DrawList list;
+        list.clearColor = look::BackgroundColor();
+        for (int i = 0; i < 30; ++i) {
+            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
+            const DrawList::SpanMark mark = list.MarkSpan();
+            // Step 1 selects piece 7, step 2 also moves piece 20 and drops piece 3.
+            if (step >= 2 && i == 3) continue;
+            const float dy = step >= 2 && i == 20 ? -31.0f : 0.0f;
+            const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
+            test::AppendMesh(list, *look::PieceMesh(i % 6), x, y + dy, 60, tint);
+            list.CloseSpan(100 + i, mark);
+        }
+        return list;
+    };
+    auto shot = [](Window& w, const char* name) {
+        Image img;
+        const std::string path = test::ShotPath(name);
+        EXPECT_TRUE(w.SaveScreenshot(path));
+        EXPECT_TRUE(img.Load(path));
+        return img;
+    };
+    std::string error;
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    whole.Present(frame(2));
+    const Image expected = shot(whole, "kept_whole.png");
+    whole.Close();
+
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    kept.Present(frame(0));
+    EXPECT_EQ(kept.LastDrawnArea(), 450L * 800);
+    kept.Present(frame(1));
+    EXPECT_GT(kept.LastDrawnArea(), 0);
+    EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 50) << "one piece is a small part";
+    kept.Present(frame(2));
+    const Image seen = shot(kept, "kept_partial.png");
+    ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
+    int differ = 0;
+    for (size_t i = 0; i < seen.rgb.size(); ++i)
+        differ += seen.rgb[i] != expected.rgb[i];
+    EXPECT_EQ(differ, 0);
+    kept.Present(frame(2));
+    EXPECT_EQ(kept.LastDrawnArea(), 0) << "nothing changed, nothing drawn";
+}
+
 }  // namespace
 }  // namespace hb

@@ -218,17 +218,20 @@ void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const
 }
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
-                        const ViewportRect& viewport) {
+                        const ViewportRect& viewport, const std::vector<PixelRect>* only) {
     lastBatches_ = 0;
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, framebufferW, framebufferH);
     const Color& c = list.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!program_ || list.indices.empty() || viewport.width <= 0 || viewport.height <= 0) return;
+    if (!only) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, framebufferW, framebufferH);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!program_ || viewport.width <= 0 || viewport.height <= 0) return;
+    if (only && only->empty()) return;
+    if (!only && list.indices.empty()) return;
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -262,9 +265,39 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(DrawVertex, rgba)));
 
+    if (!only) {
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        DrawAll(list, false);
+    } else {
+        bool again = false;
+        for (const PixelRect& r : *only) {
+            const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+            const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            DrawAll(list, again);
+            again = true;
+        }
+    }
+    glDisableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kUv);
+    glDisableVertexAttribArray(kColor);
+    glEnable(GL_BLEND);
+}
+
+void GlRenderer::DrawAll(const DrawList& list, bool again) {
     const size_t vertexCount = list.vertices.size();
     const size_t triangleIndices = list.indices.size() / 3 * 3;
-    if (use32_ || vertexCount <= kMaxShortVertices) {
+    auto drawRuns = [&] {
+        for (const Run& run : runs_) {
+            Use(run.pass);
+            DrawRange(run.first, run.end - run.first, use32_);
+        }
+    };
+    if ((use32_ || vertexCount <= kMaxShortVertices) && again) {
+        drawRuns();
+    } else if (use32_ || vertexCount <= kMaxShortVertices) {
         // One upload, then one draw per run of triangles of the same pass, in list order.
         // A triangle naming a vertex that is not there is left out.
         runs_.clear();
@@ -294,10 +327,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, triangleIndices * (use32_ ? 4 : 2), indices,
                      GL_STREAM_DRAW);
-        for (const Run& run : runs_) {
-            Use(run.pass);
-            DrawRange(run.first, run.end - run.first, use32_);
-        }
+        drawRuns();
     } else {
         // Too many vertices for 16-bit indices: walk the triangles in order and cut them
         // into batches whose vertices are renumbered from zero, so drawing order is kept;
@@ -342,10 +372,6 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
         }
         flush();
     }
-    glDisableVertexAttribArray(kPosition);
-    glDisableVertexAttribArray(kUv);
-    glDisableVertexAttribArray(kColor);
-    glEnable(GL_BLEND);
 }
 
 }  // namespace hb

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/desktop/Viewport.h"
 
@@ -29,9 +30,12 @@ class GlRenderer {
     void Shutdown();
 
     // Clears the whole framebuffer to list.clearColor, then draws the list into the
-    // viewport rectangle (pixels outside it stay background).
+    // viewport rectangle (pixels outside it stay background). With `only`, the picture
+    // already there is kept and just those rectangles (viewport pixels) are cleared and
+    // drawn again, each through a scissor: the same pixels as a whole redraw where the
+    // rest did not change.
     void Render(const DrawList& list, int framebufferW, int framebufferH,
-                const ViewportRect& viewport);
+                const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr);
 
     bool Uses32BitIndices() const { return use32_; }
     // Draw calls the last Render issued: one per run of triangles of one kind, and more
@@ -48,6 +52,9 @@ class GlRenderer {
     void Use(Pass pass);
     // Draws `count` indices starting at `first` of the uploaded index buffer.
     void DrawRange(size_t first, size_t count, bool wide);
+    // Draws the whole list, in order, into whatever scissor is set. `again`: the same list
+    // as the last call, already uploaded.
+    void DrawAll(const DrawList& list, bool again);
     void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                    size_t indexCount, bool wide);
 

@@ -1,7 +1,10 @@
 #include "platform/desktop/Window.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -73,6 +76,22 @@ GLFWmonitor* MonitorOf(GLFWwindow* window) {
     return best;
 }
 
+// Asks for the picture to survive a swap, so that the next frame can draw only what
+// changed. Whether the driver agrees is read back; without EGL (the native fallback) the
+// answer is no, and every frame is drawn whole.
+bool KeepPictureAcrossSwaps(GLFWwindow* window) {
+    if (glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API)
+        return false;
+    const EGLDisplay display = glfwGetEGLDisplay();
+    const EGLSurface surface = glfwGetEGLSurface(window);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+    EGLint behaviour = 0;
+    const bool asked = eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour);
+    eglGetError();  // a refusal is an answer, not a fault
+    return asked && behaviour == EGL_BUFFER_PRESERVED;
+}
+
 double RefreshRateOf(GLFWwindow* window) {
     GLFWmonitor* monitor = glfwGetWindowMonitor(window);
     if (!monitor) monitor = MonitorOf(window);
@@ -91,6 +110,7 @@ struct Window::Callbacks {
     static void FramebufferSize(GLFWwindow* w, int width, int height) {
         Self(w)->framebufferW_ = width;
         Self(w)->framebufferH_ = height;
+        Self(w)->hasFrame_ = false;  // the kept picture no longer fits
         Damage(w);
     }
     static void WindowSize(GLFWwindow* w, int width, int height) {
@@ -168,6 +188,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(options.vsync ? 1 : 0);
+    preserved_ = options.drawOnlyChanges && KeepPictureAcrossSwaps(window_);
 
     renderer_ = std::make_unique<GlRenderer>();
     std::string glError;
@@ -247,6 +268,7 @@ void Window::SetFullscreen(bool on) {
     }
     fullscreen_ = on;
     damaged_ = true;
+    hasFrame_ = false;
     RefreshCachedState();
 }
 
@@ -293,14 +315,29 @@ bool Window::TakeDamage() {
     return d;
 }
 
-void Window::Render(const DrawList& list) {
+void Window::Render(const DrawList& list, const std::vector<PixelRect>* only) {
     glfwMakeContextCurrent(window_);
-    renderer_->Render(list, framebufferW_, framebufferH_, Viewport());
+    const ViewportRect vp = Viewport();
+    renderer_->Render(list, framebufferW_, framebufferH_, vp, only);
+    if (!only) {
+        lastDrawnArea_ = long(vp.width) * vp.height;
+    } else {
+        lastDrawnArea_ = 0;
+        for (const PixelRect& r : *only)
+            lastDrawnArea_ += r.Area();
+    }
 }
 
 void Window::Present(const DrawList& list) {
     if (!window_) return;
-    Render(list);
+    // With the last picture kept, only what changed since it is drawn again. A changed
+    // atlas may have moved glyphs that nothing else tells apart: then all of it.
+    const uint64_t atlasVersion = list.atlas ? list.atlas->version : 0;
+    const bool partial = preserved_ && hasFrame_ && list.atlas == lastFrame_.atlas &&
+                         atlasVersion == lastAtlasVersion_ &&
+                         FindDamage(lastFrame_, list, kDamageRects, &damage_);
+    Render(list, partial ? &damage_ : nullptr);
+    lastAtlasVersion_ = atlasVersion;
     glfwSwapBuffers(window_);
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
     // and no allocation.
@@ -311,8 +348,9 @@ void Window::Present(const DrawList& list) {
 bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {
     if (!window_ || !hasFrame_) return false;
     // After a swap the back buffer's contents are undefined, so draw the frame once more
-    // and read it before anything is shown.
-    Render(lastFrame_);
+    // and read it before anything is shown; a kept picture is read as it is, which is
+    // what the player sees.
+    if (!preserved_) Render(lastFrame_);
     const ViewportRect r =
         wholeWindow ? ViewportRect{0, 0, framebufferW_, framebufferH_} : Viewport();
     if (r.width <= 0 || r.height <= 0) return false;
@@ -336,6 +374,10 @@ bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {
 
 bool Window::Uses32BitIndices() const {
     return renderer_ && renderer_->Uses32BitIndices();
+}
+
+long Window::LastDrawnArea() const {
+    return lastDrawnArea_;
 }
 
 int Window::LastBatchCount() const {

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/desktop/Viewport.h"
 
@@ -23,6 +25,9 @@ struct WindowOptions {
     std::string title = "Hexbloom";
     // Off forces 16-bit index batching as on GL ES 2.0 without GL_OES_element_index_uint.
     bool allow32BitIndices = true;
+    // Keep the picture across swaps where the driver can, and draw only what changed
+    // (see DrawDamage.h). Off: every frame is drawn whole.
+    bool drawOnlyChanges = true;
 };
 
 class Window {
@@ -76,15 +81,25 @@ class Window {
     // For tests: whether the renderer draws with 32-bit indices, and its last batch count.
     bool Uses32BitIndices() const;
     int LastBatchCount() const;
+    // Whether frames keep the last picture and draw only what changed, and how many
+    // viewport pixels the last Present drew.
+    bool DrawsOnlyChanges() const { return preserved_; }
+    long LastDrawnArea() const;
 
   private:
     struct Callbacks;
-    void Render(const DrawList& list);
+    void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr);
+    // Rectangles a frame redraws at most: more are merged.
+    static constexpr int kDamageRects = 4;
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     DrawList lastFrame_;  // re-rendered for screenshots: the back buffer is gone after a swap
     bool hasFrame_ = false;
+    bool preserved_ = false;          // the back buffer keeps the last picture
+    uint64_t lastAtlasVersion_ = 0;
+    std::vector<PixelRect> damage_;
+    long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool damaged_ = true;

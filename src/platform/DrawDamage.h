@@ -1,0 +1,34 @@
+// What changed on screen between two frames' draw lists: the rectangles a renderer that
+// keeps the last picture must draw again. No GL here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/DrawList.h"
+
+namespace hb {
+
+// Viewport pixels, origin bottom-left, half-open: [x0, x1) × [y0, y1).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    long Area() const { return Empty() ? 0 : long(x1 - x0) * (y1 - y0); }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// Compares the frame on screen (`before`) with the next one (`after`) span by span: a
+// thing that appeared, went, changed or moved damages where it was and where it is now.
+// Outside those rectangles every pixel is made of the same spans, unchanged and in the
+// same order, so it stays as it is. Returns false when the whole picture must be drawn:
+// either list has triangles outside its spans, a key repeats, the things kept changed
+// their order, or the clear colour changed. Otherwise `rects` gets at most `maxRects`
+// rectangles (none when nothing changed), grown to whole pixels plus a pixel of margin.
+bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
+                std::vector<PixelRect>* rects);
+
+// Merges overlapping rectangles, then the pairs that cost the least extra area, until at
+// most `maxRects` are left.
+void MergeRects(std::vector<PixelRect>& rects, int maxRects);
+
+}  // namespace hb
