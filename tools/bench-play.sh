@@ -51,17 +51,23 @@ stop() {
     wait "$1" 2>/dev/null || true
 }
 
+# The machine may be busy with other work: the yardstick runs before and after the played
+# game, and the ratio uses the mean of the two.
+yardstick() {
+    "$bare" 540 960 >/dev/null 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    sleep 2
+    local c0 c1
+    c0=$(cpu_ticks "$pid")
+    sleep 10
+    c1=$(cpu_ticks "$pid")
+    stop "$pid"
+    share "$c0" "$c1" 10
+}
 echo "== yardstick: $bare 540 960 (one blended textured quad, 60 Hz)"
-"$bare" 540 960 >/dev/null 2>&1 &
-bare_pid=$!
-pids+=("$bare_pid")
-sleep 2
-c0=$(cpu_ticks "$bare_pid")
-sleep 10
-c1=$(cpu_ticks "$bare_pid")
-stop "$bare_pid"
-bare_share=$(share "$c0" "$c1" 10)
-echo "yardstick: ${bare_share}% of one core over 10 s"
+bare_before=$(yardstick)
+echo "yardstick, before: ${bare_before}% of one core over 10 s"
 
 # Press positions on the board of a 540 x 960 window (the board spans about x 40..500,
 # y 330..850 from the top); a fixed seed so every run presses the same spots.
@@ -97,8 +103,11 @@ wait "$clicker" || true  # 96 spots x 2 presses x 0.125 s = 24 s of play
 stop "$game_pid"
 play_share=$(share "$c0" "$c1" 10)
 echo "play: ${play_share}% of one core over the first 10 s of presses"
-awk -v p="$play_share" -v b="$bare_share" 'BEGIN { printf "play-CPU ratio: %.2f (play / yardstick)\n", p / b }'
 grep '^frames:' "$home/play.err" | sed 's/^/24 s played game: /' || echo "24 s played game: no frame report" >&2
+bare_after=$(yardstick)
+echo "yardstick, after: ${bare_after}% of one core over 10 s"
+awk -v p="$play_share" -v a="$bare_before" -v b="$bare_after" \
+    'BEGIN { printf "play-CPU ratio: %.2f (play / mean yardstick %.2f%%)\n", p / ((a + b) / 2), (a + b) / 2 }'
 
 echo "== idle: $bin --level 7 --seed 1 --size 540x960, left alone"
 "$bin" --level 7 --seed 1 --size 540x960 >/dev/null 2>&1 &

@@ -9,10 +9,7 @@ namespace hb {
 
 namespace {
 
-struct SpanFacts {
-    uint64_t hash = 0;
-    PixelRect box;
-};
+using SpanFacts = DamageTracker::SpanFacts;
 
 uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
     // FNV-1a, eight bytes at a time: enough to tell two frames of one thing apart.
@@ -30,15 +27,15 @@ uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
 
 SpanFacts FactsOf(const DrawList& list, const DrawSpan& s) {
     SpanFacts f;
+    f.key = s.key;
     uint64_t h = 0xcbf29ce484222325ULL;
     h = Mix(h, &list.vertices[s.firstVertex], (s.endVertex - s.firstVertex) * sizeof(DrawVertex));
     // Indices relative to the span's first vertex: the same shape anywhere in the list
     // hashes the same.
-    for (uint32_t i = s.firstIndex; i < s.endIndex; ++i) {
-        const uint32_t local = list.indices[i] - s.firstVertex;
-        h = Mix(h, &local, sizeof local);
-    }
-    f.hash = h;
+    uint64_t shape = s.endIndex - s.firstIndex;
+    for (uint32_t i = s.firstIndex; i < s.endIndex; ++i)
+        shape = shape * 0x9e3779b97f4a7c15ULL + (list.indices[i] - s.firstVertex);
+    f.hash = Mix(h, &shape, sizeof shape);
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (uint32_t v = s.firstVertex; v < s.endVertex; ++v) {
         const DrawVertex& d = list.vertices[v];
@@ -126,28 +123,24 @@ void MergeRects(std::vector<PixelRect>& rects, int maxRects) {
     }
 }
 
-bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
-                std::vector<PixelRect>* rects) {
-    rects->clear();
-    const Color& a = before.clearColor;
-    const Color& b = after.clearColor;
-    if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
-    if (!WellSpanned(before) || !WellSpanned(after)) return false;
+namespace {
 
+// The heart of both: compares the facts of the frame on screen with the next frame's.
+bool Compare(const std::vector<SpanFacts>& before, const std::vector<SpanFacts>& after,
+             int maxRects, std::vector<PixelRect>* rects) {
     std::unordered_map<uint64_t, size_t> old;
-    old.reserve(before.spans.size());
-    for (size_t i = 0; i < before.spans.size(); ++i) {
-        if (!old.emplace(before.spans[i].key, i).second) return false;
+    old.reserve(before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!old.emplace(before[i].key, i).second) return false;
     }
-    std::vector<bool> kept(before.spans.size(), false);
+    std::vector<bool> kept(before.size(), false);
     std::unordered_map<uint64_t, bool> seen;
-    seen.reserve(after.spans.size());
+    seen.reserve(after.size());
     size_t lastOld = 0;
     bool anyKept = false;
-    for (const DrawSpan& s : after.spans) {
-        if (!seen.emplace(s.key, true).second) return false;
-        const SpanFacts now = FactsOf(after, s);
-        const auto it = old.find(s.key);
+    for (const SpanFacts& now : after) {
+        if (!seen.emplace(now.key, true).second) return false;
+        const auto it = old.find(now.key);
         if (it == old.end()) {
             rects->push_back(now.box);
             continue;
@@ -157,17 +150,52 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
         lastOld = it->second;
         anyKept = true;
         kept[it->second] = true;
-        const SpanFacts then = FactsOf(before, before.spans[it->second]);
+        const SpanFacts& then = before[it->second];
         if (then.hash != now.hash) {
             rects->push_back(then.box);
             rects->push_back(now.box);
         }
     }
-    for (size_t i = 0; i < before.spans.size(); ++i) {
-        if (!kept[i]) rects->push_back(FactsOf(before, before.spans[i]).box);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!kept[i]) rects->push_back(before[i].box);
     }
     MergeRects(*rects, maxRects);
     return true;
+}
+
+bool SameClear(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+void CollectFacts(const DrawList& list, std::vector<SpanFacts>* out) {
+    out->clear();
+    for (const DrawSpan& s : list.spans)
+        out->push_back(FactsOf(list, s));
+}
+
+}  // namespace
+
+bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
+                std::vector<PixelRect>* rects) {
+    rects->clear();
+    if (!SameClear(before.clearColor, after.clearColor)) return false;
+    if (!WellSpanned(before) || !WellSpanned(after)) return false;
+    std::vector<SpanFacts> then, now;
+    CollectFacts(before, &then);
+    CollectFacts(after, &now);
+    return Compare(then, now, maxRects, rects);
+}
+
+bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
+    rects->clear();
+    const bool usable = WellSpanned(after);
+    if (usable) CollectFacts(after, &next_);
+    const bool partial = usable && valid_ && SameClear(clear_, after.clearColor) &&
+                         Compare(facts_, next_, maxRects, rects);
+    facts_.swap(next_);
+    valid_ = usable;
+    clear_ = after.clearColor;
+    return partial;
 }
 
 }  // namespace hb

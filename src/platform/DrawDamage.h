@@ -27,6 +27,27 @@ struct PixelRect {
 bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
                 std::vector<PixelRect>* rects);
 
+// The same comparison frame after frame, remembering only what it needs of the frame on
+// screen (each span's key, content hash and box) instead of the whole list.
+class DamageTracker {
+  public:
+    // `after` becomes the frame on screen. Returns what FindDamage would for the frame
+    // last given (false for the first one, and after Forget).
+    bool Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects);
+    // The picture on screen is no longer the last frame given (resized, drawn elsewhere).
+    void Forget() { valid_ = false; }
+
+    struct SpanFacts {
+        uint64_t key = 0, hash = 0;
+        PixelRect box;
+    };
+
+  private:
+    bool valid_ = false;
+    Color clear_;
+    std::vector<SpanFacts> facts_, next_;
+};
+
 // Merges overlapping rectangles, then the pairs that cost the least extra area, until at
 // most `maxRects` are left.
 void MergeRects(std::vector<PixelRect>& rects, int maxRects);

@@ -96,6 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
                    false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DamageTrackerTest, RemembersTheFrameOnScreenUntilToldToForget) {
+    DamageTracker tracker;
+    std::vector<PixelRect> rects;
+    EXPECT_FALSE(tracker.Next(Frame(kBefore), 4, &rects)) << "nothing on screen yet";
+    const DrawList moved = Frame({{1, 10, 10}, {2, 100, 50}, {3, 200, 10}});
+    std::vector<PixelRect> expected;
+    ASSERT_TRUE(FindDamage(Frame(kBefore), moved, 4, &expected));
+    EXPECT_TRUE(tracker.Next(moved, 4, &rects));
+    EXPECT_EQ(rects, expected);
+    EXPECT_TRUE(tracker.Next(moved, 4, &rects));
+    EXPECT_TRUE(rects.empty());
+    tracker.Forget();
+    EXPECT_FALSE(tracker.Next(moved, 4, &rects));
+    DrawList unspanned = moved;
+    unspanned.spans.clear();
+    EXPECT_FALSE(tracker.Next(unspanned, 4, &rects));
+    EXPECT_FALSE(tracker.Next(moved, 4, &rects)) << "the frame before could not be compared";
+}
+
 TEST(MergeRectsTest, FoldsOverlapsThenTheCheapestPairsDownToTheLimit) {
     std::vector<PixelRect> rects = {{0, 0, 10, 10},   {5, 5, 15, 15},    {100, 0, 110, 10},
                                     {112, 0, 120, 10}, {0, 200, 10, 210}, {3, 3, 3, 9}};

@@ -333,15 +333,17 @@ void Window::Present(const DrawList& list) {
     // With the last picture kept, only what changed since it is drawn again. A changed
     // atlas may have moved glyphs that nothing else tells apart: then all of it.
     const uint64_t atlasVersion = list.atlas ? list.atlas->version : 0;
-    const bool partial = preserved_ && hasFrame_ && list.atlas == lastFrame_.atlas &&
-                         atlasVersion == lastAtlasVersion_ &&
-                         FindDamage(lastFrame_, list, kDamageRects, &damage_);
-    Render(list, partial ? &damage_ : nullptr);
+    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
+        damage_.Forget();
+    const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
+    Render(list, partial ? &damageRects_ : nullptr);
+    lastAtlas_ = list.atlas;
     lastAtlasVersion_ = atlasVersion;
     glfwSwapBuffers(window_);
+    // Kept for screenshots, which must draw it again when the picture is not kept.
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
     // and no allocation.
-    lastFrame_ = list;
+    if (!preserved_) lastFrame_ = list;
     hasFrame_ = true;
 }
 

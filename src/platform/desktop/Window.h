@@ -94,11 +94,14 @@ class Window {
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
-    DrawList lastFrame_;  // re-rendered for screenshots: the back buffer is gone after a swap
+    // Re-rendered for screenshots when the back buffer is gone after a swap (not kept).
+    DrawList lastFrame_;
     bool hasFrame_ = false;
     bool preserved_ = false;          // the back buffer keeps the last picture
+    const AtlasImage* lastAtlas_ = nullptr;
     uint64_t lastAtlasVersion_ = 0;
-    std::vector<PixelRect> damage_;
+    DamageTracker damage_;
+    std::vector<PixelRect> damageRects_;
     long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
