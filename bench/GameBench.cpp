@@ -115,5 +115,41 @@ BENCHMARK(BM_WorstTap)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20);
 
+// What soaks and replays run on: headless frames of a game being played, a tap every
+// eight frames (select, pop, the falls and shards that follow), on a six-colour board.
+void BM_HeadlessPlayedFrames(benchmark::State& state) {
+    GameFixture f(7);
+    int frame = 0, spot = 0;
+    for (auto _ : state) {
+        RawInput in;
+        if (frame % 8 == 0) {
+            // Each spot twice in a row: the first tap selects, the second pops.
+            const int cell = (spot++ / 2) * 37;
+            GameObject* piece = f.game().cloneArray(cell % 7, (cell / 7) % 10).get();
+            if (piece) {
+                const Vector3 s = f.game().cam->WorldToScreenPoint(piece->transform().position());
+                in.mouseHeld = true;
+                in.mouseX = s.x;
+                in.mouseY = s.y;
+            }
+        }
+        f.engine.FrameFixed(in);
+        ++frame;
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessPlayedFrames)->Unit(benchmark::kMicrosecond);
+
+// A settled board with nothing happening: what every frame of a long replay's waits costs.
+void BM_HeadlessSettledFrames(benchmark::State& state) {
+    GameFixture f(7);
+    for (auto _ : state)
+        f.engine.FrameFixed(RawInput{});
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessSettledFrames)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace hb

@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
@@ -68,6 +69,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     std::vector<std::unique_ptr<GameObject>> survivors;
     if (scene_) survivors = scene_->Unload();
     scene_.reset();
+    layoutScene_ = nullptr;  // a new scene may sit where the old one was: lay it out anew
     scene_ = std::make_unique<Scene>(this, name, index);
     for (auto& o : survivors)
         scene_->Adopt(std::move(o));
@@ -198,16 +200,45 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     versionAtFrameEnd_ = version;
 }
 
-void Engine::LayoutInterface() {
-    // Rectangles only move when the screen or something in the scene changed.
-    if (!scene_) return;
-    if (scene_.get() == layoutScene_ && scene_->version() == layoutVersion_ &&
-        screenWidth_ == layoutWidth_ && screenHeight_ == layoutHeight_) {
-        return;
+namespace {
+
+// What the layout reads from the rectangles, hashed: a designer's or an animation's edit
+// of any of them shows here (their fields are plain, written without a setter).
+uint64_t PlacementHash(const Scene& scene) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (const Component* c : scene.interfacePlacers()) {
+        const auto* rt = static_cast<const RectTransform*>(c);
+        const Vector2 fields[] = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                                  rt->sizeDelta};
+        uint64_t words[sizeof fields / sizeof(uint64_t)];
+        static_assert(sizeof words == sizeof fields);
+        std::memcpy(words, fields, sizeof fields);
+        for (uint64_t w : words)
+            h = (h ^ w) * 0x100000001b3ULL;
     }
+    return h;
+}
+
+}  // namespace
+
+void Engine::LayoutInterface() {
+    // Rectangles only move when the screen, the tree or a rectangle's own fields changed;
+    // pieces moving and shards flying leave the interface where it is. A scene where
+    // nothing changed at all is not even looked at.
+    if (!scene_) return;
+    const bool sameScreen = scene_.get() == layoutScene_ && screenWidth_ == layoutWidth_ &&
+                            screenHeight_ == layoutHeight_;
+    if (sameScreen && scene_->version() == layoutCheckedVersion_) return;
+    layoutCheckedVersion_ = scene_->version();
+    const uint64_t placement = PlacementHash(*scene_);
+    if (sameScreen && scene_->treeVersion() == layoutVersion_ && placement == layoutPlacement_)
+        return;
     Canvas::LayoutAll(*scene_);
     layoutScene_ = scene_.get();
-    layoutVersion_ = scene_->version();
+    layoutVersion_ = scene_->treeVersion();
+    layoutPlacement_ = placement;
+    // Laying out moves the interface's objects; that is part of this check, not a change.
+    layoutCheckedVersion_ = scene_->version();
     layoutWidth_ = screenWidth_;
     layoutHeight_ = screenHeight_;
 }

@@ -105,7 +105,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localEuler_ = worldEuler - pe;
         localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
     }
-    Touch();
+    if (gameObject_->scene_) gameObject_->scene_->TouchTree();
 }
 
 Transform* Transform::Find(const std::string& name) const {
@@ -152,7 +152,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (scene_) {
-        scene_->Touch();
+        scene_->TouchTree();
         if (active && activeInHierarchy()) scene_->AwakeSubtree(this);
     }
 }
@@ -161,10 +161,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    lookups_.clear();
     if (scene_) {
         scene_->RegisterComponent(raw);
         if (activeInHierarchy()) scene_->AwakeComponent(raw);
-        scene_->Touch();
+        scene_->TouchTree();
     }
 }
 

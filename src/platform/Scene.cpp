@@ -20,7 +20,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, name));
     GameObject* o = objects_.back().get();
     if (parent) o->transform().SetParent(&parent->transform(), false);
-    Touch();
+    TouchTree();
     return o;
 }
 
@@ -74,6 +74,7 @@ void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
     if (c->wantsFrameCalls_) frameComponents_.push_back(c);
     if (c->wantsLateUpdate_) lateUpdaters_.push_back(c);
+    if (c->placesInterface_) placers_.push_back(c);
 }
 
 void Scene::RunLateUpdates(float dt) {
@@ -195,11 +196,12 @@ void Scene::ProcessDestroys(double now) {
     std::erase_if(components_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(lateUpdaters_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(frameComponents_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(placers_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     firstUnstarted_ = 0;
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     // Freeing the object drops its alive token: every handle to it now reads empty.
     std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
-    Touch();
+    TouchTree();
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
@@ -226,6 +228,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     components_.clear();
     lateUpdaters_.clear();
     frameComponents_.clear();
+    placers_.clear();
     pendingAwake_.clear();
     firstUnstarted_ = 0;
     return survivors;
@@ -237,7 +240,7 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
         RegisterComponent(c.get());
     firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
-    Touch();
+    TouchTree();
 }
 
 }  // namespace hb

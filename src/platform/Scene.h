@@ -58,6 +58,17 @@ class Scene {
     // Bumped whenever something that is drawn changes.
     uint64_t version() const { return version_; }
     void Touch() { ++version_; }
+    // Bumped (with version) only when the tree changes: an object or component created or
+    // destroyed, shown or hidden, or given another parent. The interface's layout depends
+    // on these and on its rectangles' fields, not on every move of a piece or a shard.
+    uint64_t treeVersion() const { return treeVersion_; }
+    void TouchTree() {
+        ++treeVersion_;
+        ++version_;
+    }
+    // Components that place the interface (see Component::placesInterface_), in creation
+    // order.
+    const std::vector<Component*>& interfacePlacers() const { return placers_; }
 
   private:
     friend class GameObject;
@@ -84,6 +95,8 @@ class Scene {
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;
     uint64_t version_ = 1;
+    uint64_t treeVersion_ = 1;
+    std::vector<Component*> placers_;
 };
 
 // Starts a build and ends it when leaving the scope.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
 
@@ -270,6 +271,52 @@ TEST_F(EngineTest, ManyRoutinesAliveAtOnce) {
 }
 
 // --- random ----------------------------------------------------------------------------
+
+// --- remembered lookups and the interface's own layout --------------------------------------
+
+TEST_F(EngineTest, RememberedLookupsSeeComponentsAddedLater) {
+    GameObject* o = scene().CreateObject("o");
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), nullptr);
+    auto* p = o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), p);
+    EXPECT_EQ(o->GetComponent<Component>(), p) << "a base kind finds the first of its kind";
+    o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), p) << "still the first";
+}
+
+TEST_F(EngineTest, InterfaceFollowsItsRectanglesItsTreeAndTheScreen) {
+    engine.SetScreenSize(900, 1600);
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = scene().CreateObject("Panel", canvas);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->sizeDelta = {200, 100};
+    GameObject* piece = scene().CreateObject("Piece");
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 350);
+
+    // A rectangle edited in a frame where something else moves too: laid out next frame.
+    rt->anchoredPosition = {100, 0};
+    piece->transform().SetLocalPosition({1, 0, 0});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 450);
+
+    // Given a new parent: laid out inside it.
+    GameObject* side = scene().CreateObject("Side", canvas);
+    auto* sideRt = side->AddComponent<RectTransform>();
+    sideRt->anchorMin = sideRt->anchorMax = {0, 0.5f};
+    sideRt->pivot = {0, 0.5f};
+    sideRt->sizeDelta = {300, 300};
+    panel->transform().SetParent(&side->transform(), false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 150 + 100 - 100);
+
+    // A new screen size lays everything out again.
+    engine.Frame(1.0 / 60.0, RawInput{}, 450, 800);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, (150 + 100 - 100) * 0.5f);
+}
 
 // --- when the next frame is due (what lets a window sleep) ---------------------------------
 
