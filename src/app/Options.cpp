@@ -32,7 +32,7 @@ bool ParseDouble(const std::string& s, double* out) {
 
 std::string UsageText() {
     return "usage: hexbloom [options]\n"
-           "  --level N            start the game in mode N (0..9)\n"
+           "  --level N            skip the menu: start a game in mode N (0..9)\n"
            "  --size WxH           window size (default 540x960)\n"
            "  --fullscreen         start full screen (F11 toggles)\n"
            "  --prefs PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
@@ -42,7 +42,9 @@ std::string UsageText() {
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
-           "  --version, --help\n";
+           "  --version, --help\n"
+           "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
+           "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {

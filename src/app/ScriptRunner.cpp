@@ -347,6 +347,7 @@ class Runner {
         add(!gm.shuffleRemove.empty(), "shuffleRemove");
         add(!gm.reactivate.empty(), "reactivate");
         add(gm.PendingMoves() > 0, "a piece still falling");
+        add(gm.PendingFeeds() > 0, "a chill piece growing or an additive row due");
         return why;
     }
 
@@ -411,10 +412,38 @@ class Runner {
                 return Press(c.line, centre.x, centre.y);
             }
         }
+        if (scene && !hidden) {
+            if (int rc = ClickWorldTarget(c, &hidden); rc >= 0) return rc;
+        }
         return Error(
             c.line,
             "click: " + std::string(hidden ? "the control '" + c.text + "' is not shown"
                                            : "no control named '" + c.text + "' in this scene"));
+    }
+
+    // A named tap target in the world (the menu wheel's faces): pressed where the scene's
+    // camera shows its centre, so the tap goes through the ray cast like a finger's.
+    // -1 when there is no such object.
+    int ClickWorldTarget(const Command& c, bool* hidden) {
+        Scene* scene = e_.activeScene();
+        Camera* cam = nullptr;
+        for (const auto& o : scene->objects()) {
+            if (o->activeInHierarchy() && (cam = o->GetComponent<Camera>())) break;
+        }
+        for (const auto& o : scene->objects()) {
+            if (o->name != c.text || o->destroyRequested() || !o->GetComponent<Collider>())
+                continue;
+            if (!o->activeInHierarchy()) {
+                *hidden = true;
+                continue;
+            }
+            if (!cam)
+                return Error(c.line,
+                             "click: '" + c.text + "' is in the world, and no camera shows it");
+            const Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+            return Press(c.line, p.x, p.y);
+        }
+        return -1;
     }
 
     int Touch(const Command& c) {

@@ -123,7 +123,9 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     // A new board every launch, unless a seed asks for a particular one.
     engine.random().Seed(o.seed ? *o.seed : std::random_device{}());
     engine.SetScreenSize(window.Viewport().width, window.Viewport().height);
-    engine.LoadSceneNow(scenes::kSampleScene);
+    // A launch opens on the first scene of the build list (the intro); --level goes
+    // straight into a game.
+    engine.LoadSceneNow(o.level ? scenes::kSampleScene : engine.buildList().front().name);
     timings.Mark("scene");
 
     LoopOptions lo;

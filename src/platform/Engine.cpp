@@ -5,6 +5,7 @@
 
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
+#include "platform/SceneRenderer.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace hb {
@@ -117,7 +118,8 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 bool Engine::NeedsRedraw() const {
-    return forceRedraw_ || (scene_ && scene_->version() != drawnVersion_);
+    return forceRedraw_ || (scene_ && (scene_->version() != drawnVersion_ ||
+                                       time_ - scene_->lastShownAt() < kAppearSeconds));
 }
 
 void Engine::MarkDrawn() {
@@ -130,7 +132,9 @@ void Engine::RequestFrameBy(double gameTime) {
 }
 
 double Engine::NextFrameDue() const {
-    if (quietFrames_ < kQuietFramesBeforeSleep || !posted_.empty() ||
+    // Something shown lately still grows in, drawn from the clock alone.
+    const bool growing = scene_ && time_ - scene_->lastShownAt() < kAppearSeconds;
+    if (quietFrames_ < kQuietFramesBeforeSleep || growing || !posted_.empty() ||
         !pendingLoad_.empty() || input_.pointerHeld() || !input_.touches().empty())
         return time_;
     double due = scheduler_.NextDue();

@@ -2,6 +2,7 @@
 // object they point at is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,6 +159,9 @@ class GameObject {
 
     std::string name;
     std::string tag = "Untagged";
+    // Unique in its engine and stable for the object's life; the same script gives the
+    // same ids (dumps name objects by it).
+    const uint64_t instanceId;
     bool CompareTag(const std::string& t) const { return tag == t; }
 
     Transform& transform() { return transform_; }
@@ -169,6 +173,10 @@ class GameObject {
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
+    // Game time at which the object was last made shown (or instantiated); read only by
+    // drawn effects, so that a new piece can grow into place without touching its
+    // transform.
+    double shownAt() const { return shownAt_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -236,6 +244,7 @@ class GameObject {
     bool destroyRequested_ = false;
     bool keepAlive_ = false;
     double destroyAt_ = -1;  // game time of a delayed destruction, or -1
+    double shownAt_ = -1e9;
 };
 
 // A template: a recipe that builds an object tree. Instantiate builds a fresh copy with

@@ -69,6 +69,9 @@ class Scene {
     // Components that place the interface (see Component::placesInterface_), in creation
     // order.
     const std::vector<Component*>& interfacePlacers() const { return placers_; }
+    // Stamps an object shown now; the latest stamp keeps frames drawn while it grows in.
+    void NoteShown(GameObject* o);
+    double lastShownAt() const { return lastShownAt_; }
 
   private:
     friend class GameObject;
@@ -97,7 +100,20 @@ class Scene {
     uint64_t version_ = 1;
     uint64_t treeVersion_ = 1;
     std::vector<Component*> placers_;
+    double lastShownAt_ = -1e9;
 };
+
+// The first component of that kind in the scene, in creation order (null: none, or no
+// scene). Dumps look controllers up this way, since their static references are only set
+// once the scene has started.
+template <class T>
+T* FindFirstComponent(const Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& o : scene->objects()) {
+        if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
 
 // Starts a build and ends it when leaving the scope.
 class BuildScope {

@@ -48,6 +48,9 @@ int touchCount() {
 hb::Touch GetTouch(int index) {
     return E().input().touches().at(static_cast<size_t>(index));
 }
+bool GetKeyDown(Key key, bool ctrl) {
+    return E().input().keyDown(key, ctrl);
+}
 }  // namespace Input
 
 namespace Random {

@@ -25,6 +25,8 @@ bool GetMouseButton(int button);
 Vector3 mousePosition();  // pixels, origin bottom-left
 int touchCount();
 hb::Touch GetTouch(int index);
+// The key went down in this frame (with Control held, when asked).
+bool GetKeyDown(Key key, bool ctrl = false);
 }  // namespace Input
 
 namespace Random {

@@ -109,9 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Running, BadScriptTest,
     ::testing::Values(
-        BadScript{"UnknownScene", "load Nowhere", 2,
-                  "script:1: unknown scene 'Nowhere' (scenes: SampleScene, MenuScreen, Empty, "
-                  "Controls, Dice)"},
+        BadScript{
+            "UnknownScene", "load Nowhere", 2,
+            "script:1: unknown scene 'Nowhere' (scenes: IntroScene, TitleScreen, SampleScene, "
+            "MenuScreen, Empty, Controls, Dice)"},
         BadScript{"UnknownControl", "load Controls\nclick Nope", 2,
                   "script:2: click: no control named 'Nope' in this scene"},
         BadScript{"HiddenControl", "load Controls\nclick Secret", 2,
@@ -240,7 +241,8 @@ TEST(StateDump, KeepsItsSectionsInOrderAndNullsWhatTheSceneLacks) {
     for (const auto& [k, v] : d.items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "buildIndex", "frame", "time", "prefs",
-                                              "log", "sounds", "mixer", "game", "hud", "ui"}));
+                                              "log", "sounds", "mixer", "game", "hud", "ui", "menu",
+                                              "splash", "music"}));
     EXPECT_EQ(d["scene"], "Controls");
     EXPECT_EQ(d["buildIndex"], 5);
     EXPECT_TRUE(d["game"].is_null());

@@ -131,9 +131,38 @@ struct Window::Callbacks {
         Self(w)->iconified_ = iconified == GLFW_TRUE;
         Damage(w);
     }
-    static void Key(GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_F11 && action == GLFW_PRESS) Self(w)->f11Latched_ = true;
+    static void Key(GLFWwindow* w, int key, int, int action, int mods) {
+        if (action != GLFW_PRESS) return;
         Self(w)->inputPending_ = true;
+        if (key == GLFW_KEY_F11) Self(w)->f11Latched_ = true;
+        hb::Key k;
+        switch (key) {
+            case GLFW_KEY_LEFT:
+                k = hb::Key::Left;
+                break;
+            case GLFW_KEY_RIGHT:
+                k = hb::Key::Right;
+                break;
+            case GLFW_KEY_UP:
+                k = hb::Key::Up;
+                break;
+            case GLFW_KEY_DOWN:
+                k = hb::Key::Down;
+                break;
+            case GLFW_KEY_ENTER:
+            case GLFW_KEY_KP_ENTER:
+                k = hb::Key::Enter;
+                break;
+            case GLFW_KEY_ESCAPE:
+                k = hb::Key::Escape;
+                break;
+            case GLFW_KEY_Q:
+                k = hb::Key::Q;
+                break;
+            default:
+                return;
+        }
+        Self(w)->keysLatched_.push_back({k, (mods & GLFW_MOD_CONTROL) != 0});
     }
     static void MouseButton(GLFWwindow* w, int button, int action, int) {
         if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) Self(w)->pressLatched_ = true;
@@ -300,6 +329,7 @@ RawInput Window::SampleInput() {
     in.mouseY = p.y;
     in.toggleFullscreen = f11Latched_;
     f11Latched_ = false;
+    in.keys.swap(keysLatched_);
     return in;
 }
 

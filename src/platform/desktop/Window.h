@@ -62,7 +62,7 @@ class Window {
 
     // Mouse state in viewport pixels (origin bottom-left). A click that began and ended
     // between two samples still reads as held once, so quick taps are never lost.
-    // toggleFullscreen reports F11 since the last sample.
+    // toggleFullscreen reports F11 since the last sample; keys, the game keys pressed.
     RawInput SampleInput();
     // True when the picture must be redrawn whatever the game says: resized, exposed,
     // fullscreen switched. Clears the flag.
@@ -109,6 +109,7 @@ class Window {
     bool inputPending_ = false;
     bool pressLatched_ = false;
     bool f11Latched_ = false;
+    std::vector<KeyPress> keysLatched_;  // since the last sample
     // Asking X11 for sizes, the cursor, the minimised state or the monitor's mode costs a
     // round trip to the server each time; callbacks keep them here instead, so an idle
     // frame talks to the window system only to look for new events.
