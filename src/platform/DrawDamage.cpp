@@ -186,6 +186,20 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
     return Compare(then, now, maxRects, rects);
 }
 
+void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
+                                     std::vector<uint32_t>* out) const {
+    out->clear();
+    for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
+        const bool reaches = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
+            return Overlap(r, facts_[i].box);
+        });
+        if (!reaches) continue;
+        const DrawSpan& s = list.spans[i];
+        out->insert(out->end(), list.indices.begin() + s.firstIndex,
+                    list.indices.begin() + s.endIndex);
+    }
+}
+
 bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
     rects->clear();
     const bool usable = WellSpanned(after);

@@ -36,6 +36,10 @@ class DamageTracker {
     bool Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects);
     // The picture on screen is no longer the last frame given (resized, drawn elsewhere).
     void Forget() { valid_ = false; }
+    // The indices of the last frame given whose spans reach any of `rects`, in order:
+    // nothing else can change a pixel inside them.
+    void IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
+                         std::vector<uint32_t>* out) const;
 
     struct SpanFacts {
         uint64_t key = 0, hash = 0;

@@ -115,6 +115,22 @@ TEST(DamageTrackerTest, RemembersTheFrameOnScreenUntilToldToForget) {
     EXPECT_FALSE(tracker.Next(moved, 4, &rects)) << "the frame before could not be compared";
 }
 
+TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
+    DamageTracker tracker;
+    std::vector<PixelRect> rects;
+    const DrawList frame = Frame(kBefore);
+    tracker.Next(frame, 4, &rects);
+    std::vector<uint32_t> indices;
+    tracker.IndicesReaching(frame, {{105, 0, 110, 5}, {215, 25, 230, 40}}, &indices);
+    const DrawSpan& second = frame.spans[1];
+    const DrawSpan& third = frame.spans[2];
+    std::vector<uint32_t> expected(frame.indices.begin() + second.firstIndex,
+                                   frame.indices.begin() + second.endIndex);
+    expected.insert(expected.end(), frame.indices.begin() + third.firstIndex,
+                    frame.indices.begin() + third.endIndex);
+    EXPECT_EQ(indices, expected) << "the first square is nowhere near";
+}
+
 TEST(MergeRectsTest, FoldsOverlapsThenTheCheapestPairsDownToTheLimit) {
     std::vector<PixelRect> rects = {{0, 0, 10, 10},   {5, 5, 15, 15},    {100, 0, 110, 10},
                                     {112, 0, 120, 10}, {0, 200, 10, 210}, {3, 3, 3, 9}};

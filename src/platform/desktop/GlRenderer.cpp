@@ -218,7 +218,9 @@ void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const
 }
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
-                        const ViewportRect& viewport, const std::vector<PixelRect>* only) {
+                        const ViewportRect& viewport, const std::vector<PixelRect>* only,
+                        const std::vector<uint32_t>* onlyIndices) {
+    const std::vector<uint32_t>& indices = only && onlyIndices ? *onlyIndices : list.indices;
     lastBatches_ = 0;
     const Color& c = list.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
@@ -229,7 +231,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     }
     if (!program_ || viewport.width <= 0 || viewport.height <= 0) return;
     if (only && only->empty()) return;
-    if (!only && list.indices.empty()) return;
+    if (indices.empty()) return;
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
@@ -267,7 +269,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
 
     if (!only) {
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-        DrawAll(list, false);
+        DrawAll(list, indices, false);
     } else {
         bool again = false;
         for (const PixelRect& r : *only) {
@@ -276,7 +278,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
             glClear(GL_COLOR_BUFFER_BIT);
-            DrawAll(list, again);
+            DrawAll(list, indices, again);
             again = true;
         }
     }
@@ -286,9 +288,10 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glEnable(GL_BLEND);
 }
 
-void GlRenderer::DrawAll(const DrawList& list, bool again) {
+void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& listIndices,
+                         bool again) {
     const size_t vertexCount = list.vertices.size();
-    const size_t triangleIndices = list.indices.size() / 3 * 3;
+    const size_t triangleIndices = listIndices.size() / 3 * 3;
     auto drawRuns = [&] {
         for (const Run& run : runs_) {
             Use(run.pass);
@@ -303,7 +306,7 @@ void GlRenderer::DrawAll(const DrawList& list, bool again) {
         runs_.clear();
         bool open = false;
         for (size_t t = 0; t < triangleIndices; t += 3) {
-            const uint32_t* tri = &list.indices[t];
+            const uint32_t* tri = &listIndices[t];
             if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
                 open = false;
                 continue;
@@ -316,11 +319,11 @@ void GlRenderer::DrawAll(const DrawList& list, bool again) {
                 open = true;
             }
         }
-        const void* indices = list.indices.data();
+        const void* indices = listIndices.data();
         if (!use32_) {
             shortIndices_.resize(triangleIndices);
             for (size_t i = 0; i < triangleIndices; ++i)
-                shortIndices_[i] = static_cast<uint16_t>(list.indices[i]);
+                shortIndices_[i] = static_cast<uint16_t>(listIndices[i]);
             indices = shortIndices_.data();
         }
         glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), list.vertices.data(),
@@ -350,7 +353,7 @@ void GlRenderer::DrawAll(const DrawList& list, bool again) {
             ++batch;
         };
         for (size_t t = 0; t < triangleIndices; t += 3) {
-            const uint32_t* tri = &list.indices[t];
+            const uint32_t* tri = &listIndices[t];
             if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) continue;
             const Pass pass = PassOf(list, tri);
             size_t fresh = 0;

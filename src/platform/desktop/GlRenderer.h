@@ -33,9 +33,11 @@ class GlRenderer {
     // viewport rectangle (pixels outside it stay background). With `only`, the picture
     // already there is kept and just those rectangles (viewport pixels) are cleared and
     // drawn again, each through a scissor: the same pixels as a whole redraw where the
-    // rest did not change.
+    // rest did not change. `onlyIndices` (with `only`): the triangles that can reach those
+    // rectangles, in list order, drawn instead of all of them.
     void Render(const DrawList& list, int framebufferW, int framebufferH,
-                const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr);
+                const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr,
+                const std::vector<uint32_t>* onlyIndices = nullptr);
 
     bool Uses32BitIndices() const { return use32_; }
     // Draw calls the last Render issued: one per run of triangles of one kind, and more
@@ -54,7 +56,7 @@ class GlRenderer {
     void DrawRange(size_t first, size_t count, bool wide);
     // Draws the whole list, in order, into whatever scissor is set. `again`: the same list
     // as the last call, already uploaded.
-    void DrawAll(const DrawList& list, bool again);
+    void DrawAll(const DrawList& list, const std::vector<uint32_t>& indices, bool again);
     void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                    size_t indexCount, bool wide);
 

@@ -345,10 +345,11 @@ bool Window::TakeDamage() {
     return d;
 }
 
-void Window::Render(const DrawList& list, const std::vector<PixelRect>* only) {
+void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
+                    const std::vector<uint32_t>* onlyIndices) {
     glfwMakeContextCurrent(window_);
     const ViewportRect vp = Viewport();
-    renderer_->Render(list, framebufferW_, framebufferH_, vp, only);
+    renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices);
     if (!only) {
         lastDrawnArea_ = long(vp.width) * vp.height;
     } else {
@@ -366,7 +367,8 @@ void Window::Present(const DrawList& list) {
     if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
         damage_.Forget();
     const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
-    Render(list, partial ? &damageRects_ : nullptr);
+    if (partial) damage_.IndicesReaching(list, damageRects_, &damageIndices_);
+    Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
     lastAtlas_ = list.atlas;
     lastAtlasVersion_ = atlasVersion;
     glfwSwapBuffers(window_);

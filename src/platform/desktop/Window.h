@@ -88,7 +88,8 @@ class Window {
 
   private:
     struct Callbacks;
-    void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr);
+    void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr,
+                const std::vector<uint32_t>* onlyIndices = nullptr);
     // Rectangles a frame redraws at most: more are merged.
     static constexpr int kDamageRects = 4;
 
@@ -102,6 +103,7 @@ class Window {
     uint64_t lastAtlasVersion_ = 0;
     DamageTracker damage_;
     std::vector<PixelRect> damageRects_;
+    std::vector<uint32_t> damageIndices_;  // the triangles that reach them
     long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
