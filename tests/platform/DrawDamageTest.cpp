@@ -121,7 +121,7 @@ TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
     const DrawList frame = Frame(kBefore);
     tracker.Next(frame, 4, &rects);
     std::vector<uint32_t> indices;
-    tracker.IndicesReaching(frame, {{105, 0, 110, 5}, {215, 25, 230, 40}}, &indices);
+    tracker.IndicesReaching(frame, {{105, 0, 110, 12}, {215, 25, 230, 40}}, &indices);
     const DrawSpan& second = frame.spans[1];
     const DrawSpan& third = frame.spans[2];
     std::vector<uint32_t> expected(frame.indices.begin() + second.firstIndex,
