@@ -93,8 +93,8 @@ void main() {
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(0.98 / 60.0));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.98 / 60.0));
     auto deadline = start;
     long frames = 0;
     while (!glfwWindowShouldClose(window) && !g_stop) {

@@ -69,8 +69,7 @@ bool WellSpanned(const DrawList& list) {
 }
 
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
@@ -187,7 +186,7 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
 }
 
 void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
-                                     std::vector<uint32_t>* out) const {
+                                    std::vector<uint32_t>* out) const {
     out->clear();
     for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
         const bool reaches = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {

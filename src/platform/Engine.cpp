@@ -199,7 +199,8 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     audio_->EndFrame();
 
     const uint64_t version = scene_ ? scene_->version() : 0;
-    const bool inputActive = input_.pointerHeld() || input_.pointerUp() || !input_.touches().empty();
+    const bool inputActive =
+        input_.pointerHeld() || input_.pointerUp() || !input_.touches().empty();
     quietFrames_ = version != versionAtFrameEnd_ || inputActive ? 0 : quietFrames_ + 1;
     versionAtFrameEnd_ = version;
 }

@@ -60,40 +60,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Unchanged", [] { return Frame(kBefore); }, true, {}},
         DamageCase{"Recoloured",
-                   [] { return Frame({{1, 10, 10}, {2, 100, 10, 0xffffffffu}, {3, 200, 10}}); },
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 10, 0xffffffffu}, {3, 200, 10}});
+                   },
                    true,
                    {{99, 9, 121, 31}}},
         DamageCase{"Moved",
-                   [] { return Frame({{1, 10, 10}, {2, 100, 50}, {3, 200, 10}}); },
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 50}, {3, 200, 10}});
+                   },
                    true,
                    {{99, 9, 121, 31}, {99, 49, 121, 71}}},  // where it was, where it is
-        DamageCase{"Gone", [] { return Frame({{1, 10, 10}, {3, 200, 10}}); }, true,
+        DamageCase{"Gone",
+                   [] {
+                       return Frame({{1, 10, 10}, {3, 200, 10}});
+                   },
+                   true,
                    {{99, 9, 121, 31}}},
         DamageCase{"Appeared",
-                   [] { return Frame({{1, 10, 10}, {2, 100, 10}, {4, 300, 300}, {3, 200, 10}}); },
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 10}, {4, 300, 300}, {3, 200, 10}});
+                   },
                    true,
                    {{299, 299, 321, 321}}},
         DamageCase{"SameThingUnderANewKey",  // drawn the same: still damage, to be safe
-                   [] { return Frame({{1, 10, 10}, {5, 100, 10}, {3, 200, 10}}); },
+                   [] {
+                       return Frame({{1, 10, 10}, {5, 100, 10}, {3, 200, 10}});
+                   },
                    true,
                    {{99, 9, 121, 31}}},
-        DamageCase{"OrderSwapped", [] { return Frame({{1, 10, 10}, {3, 200, 10}, {2, 100, 10}}); },
-                   false, {}},
-        DamageCase{"KeyTwice", [] { return Frame({{1, 10, 10}, {1, 100, 10}}); }, false, {}},
+        DamageCase{"OrderSwapped",
+                   [] {
+                       return Frame({{1, 10, 10}, {3, 200, 10}, {2, 100, 10}});
+                   },
+                   false,
+                   {}},
+        DamageCase{"KeyTwice",
+                   [] {
+                       return Frame({{1, 10, 10}, {1, 100, 10}});
+                   },
+                   false,
+                   {}},
         DamageCase{"TrianglesOutsideAnySpan",
                    [] {
                        DrawList list = Frame(kBefore);
                        list.AddRect(0, 0, 5, 5, 0xffffffffu);
                        return list;
                    },
-                   false, {}},
+                   false,
+                   {}},
         DamageCase{"NewClearColour",
                    [] {
                        DrawList list = Frame(kBefore);
                        list.clearColor = Color(1, 0, 0);
                        return list;
                    },
-                   false, {}}),
+                   false,
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamageTrackerTest, RemembersTheFrameOnScreenUntilToldToForget) {
@@ -132,13 +155,13 @@ TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
 }
 
 TEST(MergeRectsTest, FoldsOverlapsThenTheCheapestPairsDownToTheLimit) {
-    std::vector<PixelRect> rects = {{0, 0, 10, 10},   {5, 5, 15, 15},    {100, 0, 110, 10},
+    std::vector<PixelRect> rects = {{0, 0, 10, 10},    {5, 5, 15, 15},    {100, 0, 110, 10},
                                     {112, 0, 120, 10}, {0, 200, 10, 210}, {3, 3, 3, 9}};
     MergeRects(rects, 3);
     ASSERT_EQ(rects.size(), 3u);
-    EXPECT_EQ(rects[0], (PixelRect{0, 0, 15, 15}));      // the overlapping two
-    EXPECT_EQ(rects[1], (PixelRect{100, 0, 120, 10}));   // the closest pair
-    EXPECT_EQ(rects[2], (PixelRect{0, 200, 10, 210}));   // far away: on its own
+    EXPECT_EQ(rects[0], (PixelRect{0, 0, 15, 15}));     // the overlapping two
+    EXPECT_EQ(rects[1], (PixelRect{100, 0, 120, 10}));  // the closest pair
+    EXPECT_EQ(rects[2], (PixelRect{0, 200, 10, 210}));  // far away: on its own
     MergeRects(rects, 1);
     EXPECT_EQ(rects, (std::vector<PixelRect>{{0, 0, 120, 210}}));
 }

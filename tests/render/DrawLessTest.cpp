@@ -50,8 +50,8 @@ TEST_P(PassOfTest, OnlyUntexturedFullyOpaqueTrianglesSkipBlending) {
 INSTANTIATE_TEST_SUITE_P(
     Triangles, PassOfTest,
     ::testing::Values(PassCase{"Opaque", {255, 255, 255}, false, GlRenderer::Pass::Opaque},
-                      PassCase{"OneCornerSeeThrough", {255, 254, 255}, false,
-                               GlRenderer::Pass::Blended},
+                      PassCase{
+                          "OneCornerSeeThrough", {255, 254, 255}, false, GlRenderer::Pass::Blended},
                       PassCase{"Shadow", {100, 0, 0}, false, GlRenderer::Pass::Blended},
                       PassCase{"OpaqueGlyph", {255, 255, 255}, true, GlRenderer::Pass::Text}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -93,14 +93,14 @@ TEST_P(CoveredSlotTest, DrawsItsCoveredFormOnlyWhenThePieceHidesTheFloor) {
     EXPECT_EQ(stats.covered, c.covered ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, CoveredSlotTest,
-    ::testing::Values(CoverCase{"SettledOnIt", {}, 1, 10, true},
-                      CoverCase{"AHairOff", {0.01f, -0.01f, 0}, 1, 10, true},
-                      CoverCase{"HalfwayThrough", {0.3f, -0.5f, 0}, 1, 10, false},
-                      CoverCase{"SeeThrough", {}, 0.5f, 10, false},
-                      CoverCase{"DrawnUnderneath", {}, 1, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, CoveredSlotTest,
+                         ::testing::Values(CoverCase{"SettledOnIt", {}, 1, 10, true},
+                                           CoverCase{"AHairOff", {0.01f, -0.01f, 0}, 1, 10, true},
+                                           CoverCase{
+                                               "HalfwayThrough", {0.3f, -0.5f, 0}, 1, 10, false},
+                                           CoverCase{"SeeThrough", {}, 0.5f, 10, false},
+                                           CoverCase{"DrawnUnderneath", {}, 1, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The covered form draws the same pixels as the whole slot wherever the piece leaves any
 // showing: a board of slots with pieces on them looks the same either way.
@@ -127,7 +127,8 @@ TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
         }
         window.Present(list);
         Image img;
-        const std::string path = test::ShotPath(coveredForm ? "covered_form.png" : "whole_slots.png");
+        const std::string path =
+            test::ShotPath(coveredForm ? "covered_form.png" : "whole_slots.png");
         EXPECT_TRUE(window.SaveScreenshot(path));
         EXPECT_TRUE(img.Load(path));
         return img;
@@ -140,8 +141,8 @@ TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
     EXPECT_EQ(differ, 0);
 }
 
-// Opaque shapes, see-through ones and text, interleaved: each pass run keeps its place, so
-// what is drawn later stays on top.
+// Opaque shapes, see-through ones and text, interleaved: each run of one pass keeps its
+// place, so what is drawn later stays on top.
 TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
     Window window;
@@ -153,13 +154,19 @@ TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
     DrawList list;
     list.clearColor = Color::FromBytes(20, 24, 40);
     font.Bind(list);
-    list.AddRect(50, 50, 250, 250, red.Packed());                        // opaque
-    list.AddRect(100, 100, 300, 300, Color(1, 1, 1, 0.5f).Packed());     // blended over it
-    list.AddRect(150, 150, 200, 200, green.Packed());                    // opaque on top
-    font.AppendText(list, "I", 20, 400, 60, Color(1, 1, 1));            // text
-    list.AddRect(10, 380, 200, 480, red.Packed());                       // hides the text
+    // Opaque, and long enough for its own unblended run: 10 x 10 squares.
+    for (int k = 0; k < 100; ++k) {
+        const float x = 50.0f + (k % 10) * 20.0f, y = 50.0f + (k / 10) * 20.0f;
+        list.AddRect(x, y, x + 20, y + 20, red.Packed());
+    }
+    list.AddRect(100, 100, 300, 300, Color(1, 1, 1, 0.5f).Packed());  // blended over it
+    list.AddRect(150, 150, 200, 200, green.Packed());                 // opaque on top
+    font.AppendText(list, "I", 20, 400, 60, Color(1, 1, 1));          // text
+    list.AddRect(10, 380, 200, 480, red.Packed());                    // hides the text
     window.Present(list);
-    EXPECT_GE(window.LastBatchCount(), 5);
+    // The long opaque run, the sheet and green square (a short opaque run drawn with the
+    // blended shapes), the text, the red bar over it.
+    EXPECT_EQ(window.LastBatchCount(), 4);
     const std::string path = test::ShotPath("pass_order.png");
     ASSERT_TRUE(window.SaveScreenshot(path));
     Image img;

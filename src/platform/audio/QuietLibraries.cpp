@@ -29,8 +29,8 @@ void QuietAudioLibraries() {
     // the handle is kept open on purpose so the handler stays in place. Without ALSA
     // there is nothing to quiet.
     if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        if (auto set = reinterpret_cast<AlsaSetErrorHandler>(
-                dlsym(alsa, "snd_lib_error_set_handler")))
+        if (auto set =
+                reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
             set(IgnoreAlsaError);
     }
 }

@@ -46,7 +46,8 @@ class CloseOnSignal {
     CloseOnSignal& operator=(const CloseOnSignal&) = delete;
 
   private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
 };
 
 struct LoopStats {
@@ -156,7 +157,7 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
             const double remaining = Seconds(deadline - Clock::now());
             if (remaining <= 0) break;
             window.WaitEvents(remaining);
-            if (window.TakeInputPending()) break;  // a press or a drag: answer it now
+            if (window.TakeInputPending()) break;          // a press or a drag: answer it now
             if (deadline > Clock::now()) ++stats.wakeups;  // woken early, sleeping on
         }
     }

@@ -11,6 +11,8 @@ namespace {
 
 constexpr GLuint kPosition = 0, kUv = 1, kColor = 2;
 constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
+// Opaque runs shorter than this many triangles are drawn with the blended shapes.
+constexpr size_t kMinOpaqueRun = 64;
 
 // One pair of shaders for both programs: text samples the atlas' coverage; shapes are
 // built without TEXT and neither look anything up nor interpolate a uv.
@@ -190,6 +192,25 @@ void GlRenderer::UploadAtlas(const AtlasImage* atlas) {
     uploadedVersion_ = atlas->version;
 }
 
+void GlRenderer::FoldShortOpaqueRuns() {
+    // Blending a fully opaque triangle gives the very same pixels, so a short opaque run
+    // between see-through ones (the body of a piece between its shadow and its gloss) is
+    // drawn blended: each switch of pass costs the driver more than blending saves.
+    for (Run& r : runs_) {
+        if (r.pass == Pass::Opaque && r.end - r.first < 3 * kMinOpaqueRun) r.pass = Pass::Blended;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (kept > 0 && runs_[kept - 1].pass == runs_[i].pass &&
+            runs_[kept - 1].end == runs_[i].first) {
+            runs_[kept - 1].end = runs_[i].end;
+        } else {
+            runs_[kept++] = runs_[i];
+        }
+    }
+    runs_.resize(kept);
+}
+
 void GlRenderer::Use(Pass pass) {
     if (passInUse_ == static_cast<int>(pass)) return;
     passInUse_ = static_cast<int>(pass);
@@ -319,6 +340,7 @@ void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& list
                 open = true;
             }
         }
+        FoldShortOpaqueRuns();
         const void* indices = listIndices.data();
         if (!use32_) {
             shortIndices_.resize(triangleIndices);

@@ -52,6 +52,7 @@ class GlRenderer {
   private:
     void UploadAtlas(const AtlasImage* atlas);
     void Use(Pass pass);
+    void FoldShortOpaqueRuns();
     // Draws `count` indices starting at `first` of the uploaded index buffer.
     void DrawRange(size_t first, size_t count, bool wide);
     // Draws the whole list, in order, into whatever scissor is set. `again`: the same list

@@ -124,7 +124,8 @@ struct Window::Callbacks {
     static void CursorPos(GLFWwindow* w, double x, double y) {
         Self(w)->cursorX_ = x;
         Self(w)->cursorY_ = y;
-        if (glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS) Self(w)->inputPending_ = true;
+        if (glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS)
+            Self(w)->inputPending_ = true;
     }
     static void ContentScale(GLFWwindow* w, float, float) { Damage(w); }
     static void Iconify(GLFWwindow* w, int iconified) {
