@@ -6,6 +6,7 @@
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
 #include "platform/SceneRenderer.h"
+#include "platform/TestAdService.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace hb {
@@ -19,7 +20,9 @@ Engine::Engine()
       prefs_(memoryPrefs_.get()),
       silentAudio_(AudioDevice::Silent()),
       audio_(silentAudio_.get()),
-      mixer_(std::make_unique<AudioMixer>(this)) {
+      mixer_(std::make_unique<AudioMixer>(this)),
+      testAds_(std::make_unique<TestAdService>(*this)),
+      ads_(testAds_.get()) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
 }
@@ -46,6 +49,10 @@ void Engine::SetPrefs(PrefStore* store) {
 void Engine::SetAudio(AudioDevice* device) {
     audio_ = device ? device : silentAudio_.get();
     mixer_->ApplyAll();
+}
+
+void Engine::SetAds(AdService* service) {
+    ads_ = service ? service : testAds_.get();
 }
 
 void Engine::SetBuildList(std::vector<SceneEntry> list) {
@@ -165,6 +172,7 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     posted.swap(posted_);
     for (auto& fn : posted)
         fn();
+    ads_->Poll(time_);
 
     // 2. Input.
     input_.Sample(raw);

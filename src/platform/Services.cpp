@@ -87,6 +87,9 @@ void SetString(const std::string& key, const std::string& value) {
 void DeleteKey(const std::string& key) {
     E().prefs().DeleteKey(key);
 }
+void OverrideInt(const std::string& key, int value) {
+    E().prefs().OverrideInt(key, value);
+}
 }  // namespace PlayerPrefs
 
 namespace SceneManager {
@@ -111,6 +114,24 @@ void Quit() {
     E().Quit();
 }
 }  // namespace Application
+
+namespace Advertisement {
+bool isInitialized() {
+    return E().ads().IsInitialized();
+}
+bool isSupported() {
+    return E().ads().IsSupported();
+}
+void Initialize(const std::string& gameId, bool testMode, AdInitializationListenerRef listener) {
+    E().ads().Initialize(gameId, testMode, std::move(listener));
+}
+void Load(const std::string& adUnitId, AdLoadListenerRef listener) {
+    E().ads().Load(adUnitId, std::move(listener));
+}
+void Show(const std::string& adUnitId, AdShowListenerRef listener) {
+    E().ads().Show(adUnitId, std::move(listener));
+}
+}  // namespace Advertisement
 
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles) {
     return E().activeScene()->Instantiate(prefab, position, eulerAngles);

@@ -177,6 +177,18 @@ Window::~Window() {
     Close();
 }
 
+void Window::SetIcon(const std::vector<WindowIcon>& sizes) {
+    // Wayland takes no icons and answers with an error that only lands in the last-error
+    // text; the compositor finds the icon through the desktop entry instead.
+    if (!window_ || sizes.empty()) return;
+    std::vector<GLFWimage> images;
+    for (const WindowIcon& icon : sizes) {
+        if (icon.rgba.size() != static_cast<size_t>(icon.width) * icon.height * 4) continue;
+        images.push_back({icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())});
+    }
+    glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.data());
+}
+
 bool Window::Open(const WindowOptions& options, std::string* error) {
     Close();
     auto fail = [&](const std::string& cause) {

@@ -3,6 +3,7 @@
 // See DesktopBackend.h for what the desktop backend does and does not do.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct WindowOptions {
     bool drawOnlyChanges = true;
 };
 
+// One size of the window's icon: 8-bit RGBA, straight alpha, top row first.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
 class Window {
   public:
     Window();
@@ -48,6 +55,10 @@ class Window {
     void WaitEvents(double seconds);
     bool ShouldClose() const;
     bool Iconified() const;
+
+    // The icon the window system shows for the window (title bar, task switcher); it picks
+    // the size that suits it. Where the system takes no icons (Wayland), nothing happens.
+    void SetIcon(const std::vector<WindowIcon>& sizes);
 
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
