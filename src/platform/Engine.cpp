@@ -147,6 +147,7 @@ double Engine::NextFrameDue() const {
     double due = scheduler_.NextDue();
     if (scene_) due = std::min(due, scene_->NextDestroyDue());
     if (requestedFrame_ >= 0) due = std::min(due, requestedFrame_);
+    due = std::min(due, ads_->NextAnswerDue());
     return due;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
+#include "platform/TestAdService.h"
 
 namespace hb {
 namespace {
@@ -358,6 +359,9 @@ TEST_F(EngineTest, AStillSceneIsDueAtItsEarliestWaitDestructionOrRequest) {
     Frames(15);  // past the request: it is forgotten
     EXPECT_NEAR(engine.NextFrameDue(), begun + 1.5, 1e-9);
 
+    // An answer of the advertising service counts too.
+    engine.ads().Load("unit", {});
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + TestAdService::kLoadDelay, 1e-9);
     while (scene().Find("fx"))
         Frames(1);
     Frames(Engine::kQuietFramesBeforeSleep);
