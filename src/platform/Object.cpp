@@ -144,11 +144,18 @@ GameObject::GameObject(Scene* scene, std::string n)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o;
+    // Asked for every component every frame; the answer only changes with the tree (shown,
+    // hidden, re-parented), which bumps the scene's tree version.
+    const uint64_t tree = scene_ ? scene_->treeVersion() : 0;
+    if (scene_ && activeCheckedAt_ == tree) return activeCached_;
+    bool active = true;
+    for (const GameObject* o = this; o && active;
          o = o->transform_.parent_ ? o->transform_.parent_->gameObject_ : nullptr) {
-        if (!o->activeSelf_) return false;
+        active = o->activeSelf_;
     }
-    return true;
+    activeCached_ = active;
+    activeCheckedAt_ = tree;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {

@@ -239,6 +239,8 @@ class GameObject {
         void* found;  // the T* found, or null
     };
     mutable std::vector<Lookup> lookups_;
+    mutable uint64_t activeCheckedAt_ = 0;  // tree version of the remembered answer (0: none)
+    mutable bool activeCached_ = true;
     std::shared_ptr<AliveToken> alive_ = std::make_shared<AliveToken>();
     bool activeSelf_ = true;
     bool destroyRequested_ = false;

@@ -242,6 +242,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
+    object->activeCheckedAt_ = 0;  // remembered against the old scene's tree
     for (const auto& c : object->components_)
         RegisterComponent(c.get());
     firstUnstarted_ = 0;

@@ -286,6 +286,23 @@ TEST_F(EngineTest, RememberedLookupsSeeComponentsAddedLater) {
     EXPECT_EQ(o->GetComponent<Probe>(), p) << "still the first";
 }
 
+TEST_F(EngineTest, RememberedShownStateFollowsEveryChangeOfTheTree) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b");
+    GameObject* child = scene().CreateObject("child", a);
+    EXPECT_TRUE(child->activeInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy()) << "a hidden parent hides it";
+    child->transform().SetParent(&b->transform(), false);
+    EXPECT_TRUE(child->activeInHierarchy()) << "moved under a shown parent";
+    b->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    b->SetActive(true);
+    child->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_FALSE(child->activeSelf());
+}
+
 TEST_F(EngineTest, InterfaceFollowsItsRectanglesItsTreeAndTheScreen) {
     engine.SetScreenSize(900, 1600);
     GameObject* canvas = scene().CreateObject("Canvas");
