@@ -29,6 +29,8 @@ public:
     bool powerupActive = false;     // one icon is shown
     Ref<MeshRenderer> rend;         // tinted on selection
     PrefabPtr onDestroyPlay;        // the pop effect template
+    // Played besides it when the piece pops with its power-up shown (optional).
+    PrefabPtr lightningPlay, destroyPlay, shufflePlay;
 
     void Awake() override;  // creation step
 
