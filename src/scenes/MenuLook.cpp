@@ -140,7 +140,7 @@ Color FaceColor(int face) {
 MeshPtr FaceWedgeMesh(int face) {
     const Color base = FaceColor(face);
     const float r = kWheelRadius;
-    // The object sits on the symbol point, straight up from the wheel's centre.
+    // The object sits on the face's axis, straight up from the wheel's centre.
     const Vector2 o{0, -r * kFaceSymbolDistance};
     const Vector2 left = o + At(r, 120), right = o + At(r, 60);
     const Vector2 inset = o + At(r * 0.06f, 90);

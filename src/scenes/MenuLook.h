@@ -39,8 +39,9 @@ Vector2 PipPosition(int face, int k);
 
 // The colour of face N's mode (1..6, carousel order).
 Color FaceColor(int face);
-// The wedge of face N, in the coordinates of the face object: the object sits at the
-// symbol point and carries the face's rotation, so the wedge is the same for every face.
+// The wedge of face N, in the coordinates of the face object: the object sits on the face's
+// axis, kFaceSymbolDistance of the radius out, and carries the face's rotation, so the wedge
+// is the same for every face. It carries the deeper disc under the face's upright group.
 MeshPtr FaceWedgeMesh(int face);
 // The face's upright group minus its name: the symbol at its place in the group and, on
 // classic and additive, the six faint slots the pips light up. Drawn around the group's centre.
