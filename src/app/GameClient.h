@@ -21,6 +21,9 @@ class GameClient : public FrameClient {
     bool NeedsRedraw() const override { return engine_.NeedsRedraw(); }
     void BuildDrawList(DrawList& out) override;
     bool QuitRequested() const override { return engine_.quitRequested(); }
+    double SecondsUntilNextFrame() const override {
+        return engine_.NextFrameDue() - engine_.time();
+    }
 
     // Small build name and version in a corner.
     bool showVersion = true;

@@ -52,7 +52,7 @@ std::string UsageText() {
            "  --script FILE        run a script (see README); '-' reads standard input\n"
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed N             seed the random source\n"
-           "  --timings            print start-up phases in milliseconds\n"
+           "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
            "  --version, --help\n"
            "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
            "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";

@@ -222,6 +222,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     lo.screenshotPath = o.screenshot;
     lo.screenshotAfter = o.screenshotAfter;
     lo.onPhase = [&](const char* phase) { timings.Mark(phase); };
+    lo.reportFrames = o.timings;
     const int rc = RunDesktopLoop(window, client, lo);
     engine.SetAudio(nullptr);
     return rc;

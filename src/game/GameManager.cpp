@@ -1,6 +1,7 @@
 // Scene start, the mode table, the frame dispatcher and the reveal.
 #include "game/GameManager.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "hud/GUIManager.h"
@@ -81,6 +82,8 @@ void GameManager::Update() {
     if (timedMode && isCountingDown) {
         timerCount -= Time::deltaTime();
         gui->TimedModeUpdate(timerCount);
+        // The label shows whole seconds: the next frame that matters is the next flip.
+        Time::RequestFrameWithin(timerCount - std::floor(timerCount));
         if (!(timerCount > 0)) {
             timerCount = 0;
             gui->TimedModeUpdate(0);

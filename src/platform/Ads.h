@@ -8,6 +8,7 @@
 // here, the browser's ad API elsewhere) queues what it hears and hands it over in Poll.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "platform/Object.h"
@@ -76,6 +77,9 @@ class AdService {
     virtual void Show(const std::string& adUnitId, AdShowListenerRef listener) = 0;
     // Step 1 of a frame: hand over every answer that is due at game time `now`.
     virtual void Poll(double now) = 0;
+    // Game time of the next answer due, so a window asleep wakes for it; +infinity: none
+    // waits (a service that answers from elsewhere wakes the window its own way).
+    virtual double NextAnswerDue() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace hb

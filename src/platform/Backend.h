@@ -46,6 +46,10 @@ public:
     virtual bool NeedsRedraw() const = 0;
     virtual void BuildDrawList(DrawList& out) = 0;
     virtual bool QuitRequested() const = 0;
+    // Seconds from the start of the last frame until the next one is due: 0 or less for
+    // the next refresh, more when nothing moves and the backend may sleep that long
+    // (input wakes it earlier), +infinity when nothing at all is due.
+    virtual double SecondsUntilNextFrame() const { return 0; }
 };
 
 }  // namespace hb

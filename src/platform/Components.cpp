@@ -124,7 +124,8 @@ bool Raycast(Scene& scene, const Ray& ray, RaycastHit* hit, float maxDistance) {
     bool found = false;
     float best = maxDistance;
     for (const auto& o : scene.objects()) {
-        if (o->destroyRequested() || !o->activeInHierarchy()) continue;
+        if (o->destroyRequested() || !o->GetComponent<Collider>() || !o->activeInHierarchy())
+            continue;
         for (const auto& c : o->components()) {
             auto* col = dynamic_cast<Collider*>(c.get());
             if (!col || !col->enabled) continue;

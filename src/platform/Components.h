@@ -175,7 +175,10 @@ struct Rect {
 // object's world position is its pivot point in screen pixels.
 class RectTransform : public Component {
   public:
-    RectTransform() { wantsFrameCalls_ = false; }
+    RectTransform() {
+        wantsFrameCalls_ = false;
+        placesInterface_ = true;
+    }
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};   // pivot offset from the anchor reference point

@@ -24,6 +24,14 @@ struct AtlasImage {
     uint64_t version = 0;
 };
 
+// The triangles one thing on screen added (a mesh, a particle system, an interface
+// element), so that two frames can be compared thing by thing (see DrawDamage.h). `key`
+// names the thing from frame to frame; spans are in drawing order and do not overlap.
+struct DrawSpan {
+    uint64_t key;
+    uint32_t firstVertex, endVertex, firstIndex, endIndex;
+};
+
 class DrawList {
 public:
     const AtlasImage* atlas = nullptr;  // may be null when nothing textured is drawn
@@ -34,9 +42,24 @@ public:
     // Atlas coordinates of a fully white, opaque texel; set by whoever owns the atlas.
     float whiteU = 0, whiteV = 0;
 
+    std::vector<DrawSpan> spans;
+
     void Clear() {
         vertices.clear();
         indices.clear();
+        spans.clear();
+    }
+    // Brackets what one thing draws: take a mark, draw, then close the span.
+    struct SpanMark {
+        uint32_t vertex, index;
+    };
+    SpanMark MarkSpan() const {
+        return {static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size())};
+    }
+    void CloseSpan(uint64_t key, SpanMark from) {
+        if (indices.size() == from.index) return;  // drew nothing
+        spans.push_back({key, from.vertex, static_cast<uint32_t>(vertices.size()), from.index,
+                         static_cast<uint32_t>(indices.size())});
     }
     uint32_t AddVertex(float x, float y, uint32_t rgba) {
         vertices.push_back({x, y, whiteU, whiteV, rgba});

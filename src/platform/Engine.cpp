@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
@@ -76,6 +77,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     std::vector<std::unique_ptr<GameObject>> survivors;
     if (scene_) survivors = scene_->Unload();
     scene_.reset();
+    layoutScene_ = nullptr;  // a new scene may sit where the old one was: lay it out anew
     scene_ = std::make_unique<Scene>(this, name, index);
     for (auto& o : survivors)
         scene_->Adopt(std::move(o));
@@ -132,6 +134,23 @@ void Engine::MarkDrawn() {
     drawnVersion_ = scene_ ? scene_->version() : 0;
 }
 
+void Engine::RequestFrameBy(double gameTime) {
+    if (requestedFrame_ < 0 || gameTime < requestedFrame_) requestedFrame_ = gameTime;
+}
+
+double Engine::NextFrameDue() const {
+    // Something shown lately still grows in, drawn from the clock alone.
+    const bool growing = scene_ && time_ - scene_->lastShownAt() < kAppearSeconds;
+    if (quietFrames_ < kQuietFramesBeforeSleep || growing || !posted_.empty() ||
+        !pendingLoad_.empty() || input_.pointerHeld() || !input_.touches().empty())
+        return time_;
+    double due = scheduler_.NextDue();
+    if (scene_) due = std::min(due, scene_->NextDestroyDue());
+    if (requestedFrame_ >= 0) due = std::min(due, requestedFrame_);
+    due = std::min(due, ads_->NextAnswerDue());
+    return due;
+}
+
 void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHeight) {
     MakeCurrent();
     SetScreenSize(screenWidth, screenHeight);
@@ -148,6 +167,8 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     }
     deltaTime_ = static_cast<float>(dt);
     scheduler_.SetTime(time_);
+    if (requestedFrame_ >= 0 && time_ >= requestedFrame_ - Scheduler::kTimeTolerance)
+        requestedFrame_ = -1;
     std::vector<std::function<void()>> posted;
     posted.swap(posted_);
     for (auto& fn : posted)
@@ -185,18 +206,53 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
         LoadSceneNow(name);
     }
     audio_->EndFrame();
+
+    const uint64_t version = scene_ ? scene_->version() : 0;
+    const bool inputActive =
+        input_.pointerHeld() || input_.pointerUp() || !input_.touches().empty();
+    quietFrames_ = version != versionAtFrameEnd_ || inputActive ? 0 : quietFrames_ + 1;
+    versionAtFrameEnd_ = version;
 }
 
-void Engine::LayoutInterface() {
-    // Rectangles only move when the screen or something in the scene changed.
-    if (!scene_) return;
-    if (scene_.get() == layoutScene_ && scene_->version() == layoutVersion_ &&
-        screenWidth_ == layoutWidth_ && screenHeight_ == layoutHeight_) {
-        return;
+namespace {
+
+// What the layout reads from the rectangles, hashed: a designer's or an animation's edit
+// of any of them shows here (their fields are plain, written without a setter).
+uint64_t PlacementHash(const Scene& scene) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (const Component* c : scene.interfacePlacers()) {
+        const auto* rt = static_cast<const RectTransform*>(c);
+        const Vector2 fields[] = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition,
+                                  rt->sizeDelta};
+        uint64_t words[sizeof fields / sizeof(uint64_t)];
+        static_assert(sizeof words == sizeof fields);
+        std::memcpy(words, fields, sizeof fields);
+        for (uint64_t w : words)
+            h = (h ^ w) * 0x100000001b3ULL;
     }
+    return h;
+}
+
+}  // namespace
+
+void Engine::LayoutInterface() {
+    // Rectangles only move when the screen, the tree or a rectangle's own fields changed;
+    // pieces moving and shards flying leave the interface where it is. A scene where
+    // nothing changed at all is not even looked at.
+    if (!scene_) return;
+    const bool sameScreen = scene_.get() == layoutScene_ && screenWidth_ == layoutWidth_ &&
+                            screenHeight_ == layoutHeight_;
+    if (sameScreen && scene_->version() == layoutCheckedVersion_) return;
+    layoutCheckedVersion_ = scene_->version();
+    const uint64_t placement = PlacementHash(*scene_);
+    if (sameScreen && scene_->treeVersion() == layoutVersion_ && placement == layoutPlacement_)
+        return;
     Canvas::LayoutAll(*scene_);
     layoutScene_ = scene_.get();
-    layoutVersion_ = scene_->version();
+    layoutVersion_ = scene_->treeVersion();
+    layoutPlacement_ = placement;
+    // Laying out moves the interface's objects; that is part of this check, not a change.
+    layoutCheckedVersion_ = scene_->version();
     layoutWidth_ = screenWidth_;
     layoutHeight_ = screenHeight_;
 }

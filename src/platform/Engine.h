@@ -99,6 +99,22 @@ class Engine {
     void MarkDrawn();
     void ForceRedraw() { forceRedraw_ = true; }
 
+    // --- sleeping between frames
+    // A backend that can sleep asks when the next frame is due, as a game time; it may
+    // skip every frame before that (and hand the elapsed time to the next one). Due now
+    // (at most the current time) while anything moved or changed in the last few frames,
+    // a pointer or finger is down, callbacks wait for delivery, or a scene load is pending;
+    // otherwise the earliest timed wait of a routine, delayed destruction or requested
+    // frame; +infinity when nothing at all is due. Input always wakes the backend too.
+    double NextFrameDue() const;
+    // Anything that animates without changing the scene (a draw-only effect, a polled
+    // countdown whose label changes later) asks here for a frame no later than `gameTime`.
+    // A request holds until a frame at or after that time has run.
+    void RequestFrameBy(double gameTime);
+    // Frames in a row without a change to the scene before the engine lets the backend
+    // sleep: short pauses in an animation do not put it to sleep.
+    static constexpr int kQuietFramesBeforeSleep = 10;
+
     // --- services
     Scheduler& scheduler() { return scheduler_; }
     RandomSource& random() { return random_; }
@@ -156,9 +172,14 @@ class Engine {
     int screenWidth_ = 900, screenHeight_ = 1600;
     uint64_t drawnVersion_ = 0;
     const Scene* layoutScene_ = nullptr;
-    uint64_t layoutVersion_ = 0;
+    uint64_t layoutVersion_ = 0;  // the tree version laid out
+    uint64_t layoutPlacement_ = 0;
+    uint64_t layoutCheckedVersion_ = 0;  // the scene version last looked at
     int layoutWidth_ = 0, layoutHeight_ = 0;
     bool forceRedraw_ = true;
+    uint64_t versionAtFrameEnd_ = 0;
+    int quietFrames_ = 0;
+    double requestedFrame_ = -1;  // < 0: none
     bool quitRequested_ = false;
     uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;

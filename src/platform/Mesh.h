@@ -19,6 +19,16 @@ struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;  // triangles, drawn in order (later ones on top)
 
+    // What drawing may leave out, both in local units about the local origin.
+    // > 0: once this mesh is drawn at full material alpha, every point within this
+    // distance of its origin is fully opaque, whatever was there before.
+    float opaqueRadius = 0;
+    // When a mesh drawn later on top hides everything within `coveredRadius` of this one's
+    // origin, drawing `whenCovered` instead gives the same pixels (for instance a slot's
+    // rim without the floor that a piece hides).
+    std::shared_ptr<const Mesh> whenCovered;
+    float coveredRadius = 0;
+
     // Local-space bounding box of the vertices.
     Vector3 BoundsMin() const;
     Vector3 BoundsMax() const;

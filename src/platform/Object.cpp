@@ -105,7 +105,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localEuler_ = worldEuler - pe;
         localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
     }
-    Touch();
+    if (gameObject_->scene_) gameObject_->scene_->TouchTree();
 }
 
 Transform* Transform::Find(const std::string& name) const {
@@ -144,18 +144,25 @@ GameObject::GameObject(Scene* scene, std::string n)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o;
+    // Asked for every component every frame; the answer only changes with the tree (shown,
+    // hidden, re-parented), which bumps the scene's tree version.
+    const uint64_t tree = scene_ ? scene_->treeVersion() : 0;
+    if (scene_ && activeCheckedAt_ == tree) return activeCached_;
+    bool active = true;
+    for (const GameObject* o = this; o && active;
          o = o->transform_.parent_ ? o->transform_.parent_->gameObject_ : nullptr) {
-        if (!o->activeSelf_) return false;
+        active = o->activeSelf_;
     }
-    return true;
+    activeCached_ = active;
+    activeCheckedAt_ = tree;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (scene_) {
-        scene_->Touch();
+        scene_->TouchTree();
         if (active) scene_->NoteShown(this);
         if (active && activeInHierarchy()) scene_->AwakeSubtree(this);
     }
@@ -165,10 +172,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    lookups_.clear();
     if (scene_) {
         scene_->RegisterComponent(raw);
         if (activeInHierarchy()) scene_->AwakeComponent(raw);
-        scene_->Touch();
+        scene_->TouchTree();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Math.h"
@@ -137,6 +138,9 @@ class Component {
     // Cleared in the constructor by stock components with no Start or Update of their
     // own (renderers, colliders, rectangles), so the frame loop never visits them.
     bool wantsFrameCalls_ = true;
+    // Set in the constructor by components whose fields place the interface (rectangles):
+    // the interface lays itself out again only when one of them or the tree changed.
+    bool placesInterface_ = false;
 
   private:
     friend class GameObject;
@@ -181,12 +185,20 @@ class GameObject {
         Attach(std::move(c));
         return raw;
     }
+    // Lookups are remembered per kind until a component is added: the rules ask pieces
+    // for their controller thousands of times a second.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        const std::type_info* kind = &typeid(T);
+        for (const Lookup& l : lookups_) {
+            if (l.kind == kind) return static_cast<T*>(l.found);
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        }
+        lookups_.push_back({kind, found});
+        return found;
     }
     // Components of that kind on this object and its descendants (active ones only
     // unless asked), depth first.
@@ -222,6 +234,13 @@ class GameObject {
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const std::type_info* kind;
+        void* found;  // the T* found, or null
+    };
+    mutable std::vector<Lookup> lookups_;
+    mutable uint64_t activeCheckedAt_ = 0;  // tree version of the remembered answer (0: none)
+    mutable bool activeCached_ = true;
     std::shared_ptr<AliveToken> alive_ = std::make_shared<AliveToken>();
     bool activeSelf_ = true;
     bool destroyRequested_ = false;

@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Engine.h"
 
@@ -19,7 +20,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, name));
     GameObject* o = objects_.back().get();
     if (parent) o->transform().SetParent(&parent->transform(), false);
-    Touch();
+    TouchTree();
     return o;
 }
 
@@ -79,6 +80,7 @@ void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
     if (c->wantsFrameCalls_) frameComponents_.push_back(c);
     if (c->wantsLateUpdate_) lateUpdaters_.push_back(c);
+    if (c->placesInterface_) placers_.push_back(c);
 }
 
 void Scene::RunLateUpdates(float dt) {
@@ -154,6 +156,16 @@ void Scene::EndComponents(const std::vector<GameObject*>& objects,
     engine_->scheduler().CancelOwnedIf(leaving);
 }
 
+double Scene::NextDestroyDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    if (!anyDestroyPending_) return due;
+    for (const auto& o : objects_) {
+        if (o->destroyRequested_) return -std::numeric_limits<double>::infinity();
+        if (o->destroyAt_ >= 0) due = std::min(due, o->destroyAt_);
+    }
+    return due;
+}
+
 void Scene::ProcessDestroys(double now) {
     if (!anyDestroyPending_) return;
     bool stillPending = false;
@@ -190,11 +202,12 @@ void Scene::ProcessDestroys(double now) {
     std::erase_if(components_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(lateUpdaters_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(frameComponents_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(placers_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     firstUnstarted_ = 0;
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     // Freeing the object drops its alive token: every handle to it now reads empty.
     std::erase_if(objects_, [](const auto& o) { return o->destroyRequested_; });
-    Touch();
+    TouchTree();
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
@@ -221,6 +234,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     components_.clear();
     lateUpdaters_.clear();
     frameComponents_.clear();
+    placers_.clear();
     pendingAwake_.clear();
     firstUnstarted_ = 0;
     return survivors;
@@ -228,11 +242,12 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
+    object->activeCheckedAt_ = 0;  // remembered against the old scene's tree
     for (const auto& c : object->components_)
         RegisterComponent(c.get());
     firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
-    Touch();
+    TouchTree();
 }
 
 }  // namespace hb

@@ -49,6 +49,8 @@ class Scene {
     void RunLateUpdates(float dt);
     // Really destroys what is due at game time `now`.
     void ProcessDestroys(double now);
+    // Game time of the earliest delayed destruction; +infinity when none is pending.
+    double NextDestroyDue() const;
     // Destroys every object except those kept alive across loads; returns the survivors.
     std::vector<std::unique_ptr<GameObject>> Unload();
     void Adopt(std::unique_ptr<GameObject> object);
@@ -56,6 +58,17 @@ class Scene {
     // Bumped whenever something that is drawn changes.
     uint64_t version() const { return version_; }
     void Touch() { ++version_; }
+    // Bumped (with version) only when the tree changes: an object or component created or
+    // destroyed, shown or hidden, or given another parent. The interface's layout depends
+    // on these and on its rectangles' fields, not on every move of a piece or a shard.
+    uint64_t treeVersion() const { return treeVersion_; }
+    void TouchTree() {
+        ++treeVersion_;
+        ++version_;
+    }
+    // Components that place the interface (see Component::placesInterface_), in creation
+    // order.
+    const std::vector<Component*>& interfacePlacers() const { return placers_; }
     // Stamps an object shown now; the latest stamp keeps frames drawn while it grows in.
     void NoteShown(GameObject* o);
     double lastShownAt() const { return lastShownAt_; }
@@ -85,6 +98,8 @@ class Scene {
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;
     uint64_t version_ = 1;
+    uint64_t treeVersion_ = 1;
+    std::vector<Component*> placers_;
     double lastShownAt_ = -1e9;
 };
 

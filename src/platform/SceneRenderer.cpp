@@ -13,12 +13,60 @@ namespace hb {
 
 namespace {
 
+uint64_t KeyOf(const void* thing) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(thing));
+}
+
 struct WorldItem {
     int order;
     size_t seq;
     MeshRenderer* mesh;
     ParticleSystem* particles;
+    // Meshes: local to screen, and where the local origin lands on screen.
+    Matrix4 toScreen;
+    Vector2 centre;
 };
+
+float ColumnLength(const Matrix4& m, int col) {
+    return std::hypot(m.m[col * 4], m.m[col * 4 + 1]);
+}
+
+// Picks, for every mesh that has a covered form, whether a mesh drawn after it hides the
+// part its covered form leaves out: a disc about its centre inside a later mesh's opaque
+// disc (scaled conservatively: the smaller axis of the one on top, the larger below). Such
+// a mesh draws its covered form instead, so a slot under a piece costs only its rim.
+void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const Mesh*>& draw) {
+    struct Cover {
+        size_t index;
+        Vector2 centre;
+        float radius;
+    };
+    std::vector<Cover> covers;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MeshRenderer* mr = items[i].mesh;
+        if (!mr || mr->mesh->opaqueRadius <= 0) continue;
+        // Opaque vertices stay opaque only at full material alpha.
+        if ((mr->color().Packed() >> 24) != 0xff) continue;
+        const float scale =
+            std::min(ColumnLength(items[i].toScreen, 0), ColumnLength(items[i].toScreen, 1));
+        covers.push_back({i, items[i].centre, mr->mesh->opaqueRadius * scale});
+    }
+    if (covers.empty()) return;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MeshRenderer* mr = items[i].mesh;
+        if (!mr || !mr->mesh->whenCovered) continue;
+        const float hole = mr->mesh->coveredRadius * std::max(ColumnLength(items[i].toScreen, 0),
+                                                              ColumnLength(items[i].toScreen, 1));
+        for (const Cover& c : covers) {
+            if (c.index <= i) continue;
+            const Vector2 d = c.centre - items[i].centre;
+            if (d.Length() + hole <= c.radius) {
+                draw[i] = mr->mesh->whenCovered.get();
+                break;
+            }
+        }
+    }
+}
 
 void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color tint) {
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());
@@ -58,7 +106,9 @@ void DrawUI(GameObject* o, UIDrawContext& ctx, int* count) {
     for (const auto& c : o->components()) {
         auto* g = dynamic_cast<UIGraphic*>(c.get());
         if (g && g->enabled && rt) {
+            const DrawList::SpanMark mark = ctx.list.MarkSpan();
             g->Draw(ctx, rt->screenRect());
+            ctx.list.CloseSpan(KeyOf(g), mark);
             ++*count;
         }
     }
@@ -110,10 +160,10 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
             for (const auto& c : o->components()) {
                 if (!c->enabled) continue;
                 if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) {
-                    if (mr->mesh) items.push_back({mr->sortingOrder, seq++, mr, nullptr});
+                    if (mr->mesh) items.push_back({mr->sortingOrder, seq++, mr, nullptr, {}, {}});
                 } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
                     if (ps->aliveCount() > 0)
-                        items.push_back({ps->sortingOrder, seq++, nullptr, ps});
+                        items.push_back({ps->sortingOrder, seq++, nullptr, ps, {}, {}});
                 }
             }
         }
@@ -129,14 +179,29 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         view.m[5] = ppu;
         view.m[12] = -cp.x * ppu + e.screenWidth() * 0.5f;
         view.m[13] = -cp.y * ppu + e.screenHeight() * 0.5f;
-        for (const WorldItem& it : items) {
+        std::vector<const Mesh*> draw(items.size(), nullptr);
+        for (size_t i = 0; i < items.size(); ++i) {
+            WorldItem& it = items[i];
+            if (!it.mesh) continue;
+            it.toScreen = view * AppearTransform(it.mesh->gameObject(), e.time()) *
+                          it.mesh->transform().localToWorldMatrix();
+            const Vector3 c = it.toScreen.MultiplyPoint({0, 0, 0});
+            it.centre = {c.x, c.y};
+            draw[i] = it.mesh->mesh.get();
+        }
+        UseCoveredForms(items, draw);
+        for (size_t i = 0; i < items.size(); ++i)
+            stats.covered += items[i].mesh && draw[i] != items[i].mesh->mesh.get();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const WorldItem& it = items[i];
+            const DrawList::SpanMark mark = out.MarkSpan();
             if (it.mesh) {
-                const Matrix4 m = view * AppearTransform(it.mesh->gameObject(), e.time()) *
-                                  it.mesh->transform().localToWorldMatrix();
-                AppendMesh(out, *it.mesh->mesh, m, it.mesh->color());
+                AppendMesh(out, *draw[i], it.toScreen, it.mesh->color());
+                out.CloseSpan(KeyOf(it.mesh), mark);
                 ++stats.meshes;
             } else {
                 AppendParticles(out, *it.particles, *camera);
+                out.CloseSpan(KeyOf(it.particles), mark);
                 stats.particles += it.particles->aliveCount();
             }
         }

@@ -15,6 +15,7 @@ struct SceneDrawStats {
     int meshes = 0;
     int particles = 0;
     int uiElements = 0;
+    int covered = 0;  // meshes drawn in their covered form (a slot under a piece)
 };
 
 // A mesh whose object (or an ancestor) was shown less than this long ago is drawn scaled

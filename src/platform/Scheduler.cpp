@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace hb {
 
@@ -31,6 +32,14 @@ Coroutine Scheduler::Start(Component* owner, Routine routine) {
 
 void Scheduler::WaitSeconds(const std::shared_ptr<RoutineState>& state, float seconds) {
     waits_.push_back({state, now_ + static_cast<double>(seconds), nextSeq_++});
+}
+
+double Scheduler::NextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const TimedWait& w : waits_) {
+        if (!w.state->cancelled) due = std::min(due, w.due);
+    }
+    return due;
 }
 
 void Scheduler::ResumeDue() {

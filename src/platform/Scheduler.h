@@ -37,6 +37,8 @@ class Scheduler {
 
     // Routines started and not yet finished or cancelled.
     size_t AliveCount() const;
+    // Game time at which the earliest timed wait ends; +infinity when none is waiting.
+    double NextDue() const;
 
     // Used by WaitForSeconds.
     void WaitSeconds(const std::shared_ptr<RoutineState>& state, float seconds);

@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include <algorithm>
+
 #include <cassert>
 
 #include "platform/PrefStore.h"
@@ -23,6 +25,9 @@ float time() {
 }
 int frameCount() {
     return static_cast<int>(E().frameCount());
+}
+void RequestFrameWithin(float seconds) {
+    E().RequestFrameBy(E().time() + std::max(0.0f, seconds));
 }
 }  // namespace Time
 

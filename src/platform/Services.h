@@ -14,6 +14,9 @@ namespace Time {
 float deltaTime();  // duration of the current frame, seconds
 float time();       // game time at the start of the current frame, seconds
 int frameCount();
+// Something changes on screen `seconds` from now without the scene changing first (a
+// countdown's label): the window must not sleep past it.
+void RequestFrameWithin(float seconds);
 }  // namespace Time
 
 namespace Input {

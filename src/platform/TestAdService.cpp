@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -90,6 +91,7 @@ class TestAdCard : public Component {
 
     void Update() override {
         if (remaining <= 0) return;
+        engine().RequestFrameBy(engine().time());  // the bar fills smoothly: every frame
         remaining = std::max(0.0f, remaining - engine().deltaTime());
         const int shown = static_cast<int>(std::ceil(remaining));
         if (countdownText) {
@@ -187,6 +189,13 @@ void TestAdService::Show(const std::string& adUnitId, AdShowListenerRef listener
     Enqueue(kShowDelay, [adUnitId, listener, state] {
         if (AdShowListener* l = listener.get()) l->OnShowComplete(adUnitId, state);
     });
+}
+
+double TestAdService::NextAnswerDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Answer& a : queue_->answers)
+        due = std::min(due, a.due);
+    return due;
 }
 
 void TestAdService::Poll(double now) {

@@ -42,6 +42,7 @@ class TestAdService final : public AdService {
     void Load(const std::string& adUnitId, AdLoadListenerRef listener) override;
     void Show(const std::string& adUnitId, AdShowListenerRef listener) override;
     void Poll(double now) override;
+    double NextAnswerDue() const override;
 
     // What the service does next; stays until changed.
     void SetOutcome(Outcome o) { outcome_ = o; }

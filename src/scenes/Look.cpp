@@ -176,6 +176,8 @@ class MeshBuilder {
     }
 
     MeshPtr Done() { return std::move(mesh_); }
+    // For what the renderer may leave out (see Mesh).
+    Mesh& Edit() { return *mesh_; }
 
   private:
     float z_;
@@ -357,6 +359,8 @@ MeshPtr PieceMesh(int colourIndex) {
 
     // Gloss over the upper face.
     b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f));
+    // Bevel and face together are an opaque hexagon: it hides its inscribed circle.
+    b.Edit().opaqueRadius = r * std::sqrt(3.0f) / 2;
     return b.Done();
 }
 
@@ -377,6 +381,14 @@ MeshPtr TileMesh() {
         mid.push_back(floor);
     }
     b.Band(Hexagon(floorR), Hexagon(floorR * 0.78f), edge, mid);
+    // Under a piece only the rim and the shadowed edge of the floor can show: the same
+    // shapes on the same corners, without the floor's middle that the piece hides.
+    MeshBuilder covered;
+    covered.Band(Hexagon(r), Hexagon(floorR), std::vector<Color>(6, rim),
+                 std::vector<Color>(6, rim));
+    covered.Band(Hexagon(floorR), Hexagon(floorR * 0.78f), edge, mid);
+    b.Edit().whenCovered = covered.Done();
+    b.Edit().coveredRadius = floorR * 0.78f;  // the hole's corners
     return b.Done();
 }
 

@@ -58,6 +58,18 @@ PrefabPtr MakePopEffect(int colour) {
     return prefab;
 }
 
+// Every piece carries all three power-up icons (hidden until it holds one): built once
+// and shared by every piece of every colour, like the piece meshes.
+struct IconMeshes {
+    MeshPtr shuffle, lightning, destroy;
+};
+
+const IconMeshes& SharedIconMeshes() {
+    static const IconMeshes icons{look::ShuffleIconMesh(), look::LightningIconMesh(),
+                                  look::DestroyIconMesh()};
+    return icons;
+}
+
 GameObject* MakeIcon(GameObject& piece, const char* name, MeshPtr mesh) {
     GameObject* icon = piece.scene()->CreateObject(name, &piece);
     auto* r = icon->AddComponent<MeshRenderer>();
@@ -87,9 +99,10 @@ PrefabPtr MakePieceTemplate(int colour) {
         r->sortingOrder = kPieceOrder;
         root.AddComponent<HexCollider>()->radius = kPieceHitRadius;
         auto* mm = root.AddComponent<MouseManager>();
-        mm->shuffleIcon = MakeIcon(root, "ShuffleIcon", look::ShuffleIconMesh());
-        mm->lightningIcon = MakeIcon(root, "LightningIcon", look::LightningIconMesh());
-        mm->destroyIcon = MakeIcon(root, "DestroyIcon", look::DestroyIconMesh());
+        const IconMeshes& icons = SharedIconMeshes();
+        mm->shuffleIcon = MakeIcon(root, "ShuffleIcon", icons.shuffle);
+        mm->lightningIcon = MakeIcon(root, "LightningIcon", icons.lightning);
+        mm->destroyIcon = MakeIcon(root, "DestroyIcon", icons.destroy);
         mm->onDestroyPlay = effect;
         mm->lightningPlay = lightning;
         mm->destroyPlay = blast;
@@ -133,6 +146,7 @@ const SceneAssets& Assets() {
 
 void PrepareAssets() {
     Assets();
+    SharedIconMeshes();
 }
 
 void BuildSampleScene(Scene& scene) {

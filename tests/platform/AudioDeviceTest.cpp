@@ -6,8 +6,11 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "platform/AudioTestSupport.h"
@@ -154,6 +157,47 @@ TEST(AudioOpen, BackgroundOpenHandsOverOnce) {
         EXPECT_TRUE(IsOneNoticeLine(notice)) << notice;
     }
     EXPECT_EQ(audio->TakeNotice(), "");
+}
+
+// The probe runs in the background while the game goes on: whatever the game prints
+// meanwhile must reach stderr, and the libraries' own probing noise must not.
+TEST(AudioOpen, BackgroundProbeLosesNothingTheGamePrints) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the wasm build opens its audio without a thread, and node's stderr cannot "
+                    "be redirected from inside the module";
+#endif
+    std::fflush(stderr);
+    const std::string path = testing::TempDir() + "hexbloom-audio-stderr.txt";
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+
+    auto audio = AudioDevice::OpenAsync();
+    int written = 0;
+    const bool opened = WaitFor(
+        [&] {
+            std::fprintf(stderr, "game line %d\n", written++);
+            std::fflush(stderr);
+            audio->EndFrame();  // picks the opened output up
+            return !audio->IsOpening();
+        },
+        10.0);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    ASSERT_TRUE(opened);
+
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < written; ++i)
+        EXPECT_NE(text.find("game line " + std::to_string(i) + "\n"), std::string::npos)
+            << "line " << i << " of " << written << " was lost";
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AL lib"), std::string::npos) << text;
+    std::remove(path.c_str());
 }
 
 // --- real voices on a forced OpenAL backend (see AudioTestSupport.h) -------------------

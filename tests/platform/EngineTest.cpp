@@ -2,11 +2,14 @@
 // creation step, the frame order, and timed sequences.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/Services.h"
+#include "platform/TestAdService.h"
 
 namespace hb {
 namespace {
@@ -269,6 +272,122 @@ TEST_F(EngineTest, ManyRoutinesAliveAtOnce) {
 }
 
 // --- random ----------------------------------------------------------------------------
+
+// --- remembered lookups and the interface's own layout --------------------------------------
+
+TEST_F(EngineTest, RememberedLookupsSeeComponentsAddedLater) {
+    GameObject* o = scene().CreateObject("o");
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Component>(), nullptr);
+    auto* p = o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), p);
+    EXPECT_EQ(o->GetComponent<Component>(), p) << "a base kind finds the first of its kind";
+    o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), p) << "still the first";
+}
+
+TEST_F(EngineTest, RememberedShownStateFollowsEveryChangeOfTheTree) {
+    GameObject* a = scene().CreateObject("a");
+    GameObject* b = scene().CreateObject("b");
+    GameObject* child = scene().CreateObject("child", a);
+    EXPECT_TRUE(child->activeInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy()) << "a hidden parent hides it";
+    child->transform().SetParent(&b->transform(), false);
+    EXPECT_TRUE(child->activeInHierarchy()) << "moved under a shown parent";
+    b->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    b->SetActive(true);
+    child->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_FALSE(child->activeSelf());
+}
+
+TEST_F(EngineTest, InterfaceFollowsItsRectanglesItsTreeAndTheScreen) {
+    engine.SetScreenSize(900, 1600);
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = scene().CreateObject("Panel", canvas);
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->sizeDelta = {200, 100};
+    GameObject* piece = scene().CreateObject("Piece");
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 350);
+
+    // A rectangle edited in a frame where something else moves too: laid out next frame.
+    rt->anchoredPosition = {100, 0};
+    piece->transform().SetLocalPosition({1, 0, 0});
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 450);
+
+    // Given a new parent: laid out inside it.
+    GameObject* side = scene().CreateObject("Side", canvas);
+    auto* sideRt = side->AddComponent<RectTransform>();
+    sideRt->anchorMin = sideRt->anchorMax = {0, 0.5f};
+    sideRt->pivot = {0, 0.5f};
+    sideRt->sizeDelta = {300, 300};
+    panel->transform().SetParent(&side->transform(), false);
+    Frames(1);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, 150 + 100 - 100);
+
+    // A new screen size lays everything out again.
+    engine.Frame(1.0 / 60.0, RawInput{}, 450, 800);
+    EXPECT_FLOAT_EQ(rt->screenRect().x, (150 + 100 - 100) * 0.5f);
+}
+
+// --- when the next frame is due (what lets a window sleep) ---------------------------------
+
+TEST_F(EngineTest, NextFrameIsDueNowUntilTheSceneHasStayedStillForAWhile) {
+    Frames(1);
+    GameObject* o = scene().CreateObject("mover");
+    Frames(1);
+    for (int i = 0; i < 3 * Engine::kQuietFramesBeforeSleep; ++i) {
+        o->transform().SetLocalPosition({i * 0.1f, 0, 0});  // moves every frame
+        Frames(1);
+        ASSERT_LE(engine.NextFrameDue(), engine.time()) << "frame " << i;
+    }
+    Frames(Engine::kQuietFramesBeforeSleep - 1);
+    EXPECT_LE(engine.NextFrameDue(), engine.time()) << "a short pause is not sleep yet";
+    Frames(1);
+    EXPECT_EQ(engine.NextFrameDue(), std::numeric_limits<double>::infinity())
+        << "nothing waits and nothing moves: nothing is due";
+
+    // A held pointer keeps frames coming (a drag may start any moment), still scene or not.
+    RawInput held;
+    held.mouseHeld = true;
+    for (int i = 0; i < 2 * Engine::kQuietFramesBeforeSleep; ++i)
+        engine.FrameFixed(held);
+    EXPECT_LE(engine.NextFrameDue(), engine.time());
+}
+
+TEST_F(EngineTest, AStillSceneIsDueAtItsEarliestWaitDestructionOrRequest) {
+    auto* r = scene().CreateObject("r")->AddComponent<Runner>();
+    r->StartCoroutine(r->Steps("late", 2.0f));
+    const double begun = engine.time();
+    scene().Destroy(scene().CreateObject("fx"), 1.5f);
+    Frames(Engine::kQuietFramesBeforeSleep + 1);
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 1.5, 1e-9) << "the delayed destruction first";
+
+    engine.RequestFrameBy(engine.time() + 0.25);
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + 0.25, 1e-9) << "then a requested frame";
+    Time::RequestFrameWithin(0.5f);  // a later request does not push the earlier one back
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + 0.25, 1e-9);
+    Frames(15);  // past the request: it is forgotten
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 1.5, 1e-9);
+
+    // An answer of the advertising service counts too.
+    engine.ads().Load("unit", {});
+    EXPECT_NEAR(engine.NextFrameDue(), engine.time() + TestAdService::kLoadDelay, 1e-9);
+    while (scene().Find("fx"))
+        Frames(1);
+    Frames(Engine::kQuietFramesBeforeSleep);
+    EXPECT_NEAR(engine.NextFrameDue(), begun + 2.0, 1e-9) << "then the routine's wait";
+    while (trace.back().rfind("late:end", 0) != 0)
+        Frames(1);
+    Frames(Engine::kQuietFramesBeforeSleep);
+    EXPECT_EQ(engine.NextFrameDue(), std::numeric_limits<double>::infinity());
+}
 
 TEST(RandomTest, RangeIsUniformHalfOpenAndMinWhenEmpty) {
     RandomSource r(7);

@@ -290,7 +290,8 @@ test('a page with an ad placement API: the game binds its rewarded ads to it', a
     p.on('console', (m) => lines.push(m.text()));
     await p.goto(`http://localhost:${server3.address().port}/`);
     const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
-    await p.waitForFunction(() => window.Module && Module.hexbloomDump('/scene') === 'MenuScreen',
+    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0 &&
+                                  Module.hexbloomDump('/scene') === 'MenuScreen',
                             null, {timeout: 30000});
     const tap = async (what) => {
       const at = await p.evaluate((w) => Module.hexbloomWhere(w), what);

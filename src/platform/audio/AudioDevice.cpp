@@ -13,9 +13,6 @@
 #define AL_SOURCE_SPATIALIZE_SOFT 0x1214
 #endif
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -27,6 +24,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/audio/QuietLibraries.h"
 
 namespace hb {
 namespace {
@@ -58,41 +57,9 @@ void CloseOutput(Output& out) {
     out.device = nullptr;
 }
 
-// A machine without a sound card makes the output libraries print a page of their own
-// errors while they probe (ALSA's and OpenAL's loggers write straight to the process'
-// stderr); the player gets our one line instead. Their output is sent to /dev/null for the
-// few milliseconds of the probe only.
-class QuietStderr {
-public:
-    QuietStderr() {
-        if (std::getenv("HEXBLOOM_AUDIO_DEBUG")) return;
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) {
-            std::fflush(stderr);
-            dup2(null, STDERR_FILENO);
-        }
-        if (null >= 0) close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 Output OpenOutput(const AudioDeviceOptions& options) {
     Output out;
-    {
-        QuietStderr quiet;
-        out.device = alcOpenDevice(nullptr);
-    }
+    out.device = alcOpenDevice(nullptr);
     if (!out.device) {
         out.notice = "audio: no output device (OpenAL could not open one); playing silently";
         return out;
@@ -390,6 +357,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* notice,
                                                const AudioDeviceOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
+    QuietAudioLibraries();
     Output out = OpenOutput(options);
     std::string text = std::move(out.notice);
     impl->Adopt(std::move(out));
@@ -407,6 +375,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenAsync(const AudioDeviceOptions& op
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->awaitingOpen = true;
+    QuietAudioLibraries();  // here, before the opener thread exists
     Impl* raw = impl.get();
     try {
         impl->opener = std::thread([raw] {

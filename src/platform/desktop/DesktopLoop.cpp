@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 namespace hb {
@@ -14,17 +15,80 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+Clock::duration Duration(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// SIGINT and SIGTERM close the window like its close button, so the loop's own ending
+// (and its report) runs; a second signal takes the default way out.
+volatile std::sig_atomic_t g_closeRequested = 0;
+
+void OnCloseSignal(int) {
+    g_closeRequested = 1;
+}
+
+class CloseOnSignal {
+  public:
+    CloseOnSignal() {
+        g_closeRequested = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnCloseSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~CloseOnSignal() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    CloseOnSignal(const CloseOnSignal&) = delete;
+    CloseOnSignal& operator=(const CloseOnSignal&) = delete;
+
+  private:
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
+};
+
+struct LoopStats {
+    long drawn = 0;
+    long slow = 0;  // drawn frames whose work took longer than one 60 Hz refresh
+    double longest = 0;
+    long wakeups = 0;
+    Clock::time_point start = Clock::now();
+
+    void Print() const {
+        std::fprintf(stderr,
+                     "frames: %ld drawn, %ld over 16.7 ms, longest %.1f ms; %ld wake-ups in "
+                     "%.1f s\n",
+                     drawn, slow, longest * 1000, wakeups, Seconds(Clock::now() - start));
+    }
+};
+
 }  // namespace
 
 int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& options) {
+    CloseOnSignal signals;
+    LoopStats stats;
+    struct Report {
+        const LoopOptions& options;
+        const LoopStats& stats;
+        ~Report() {
+            if (options.reportFrames) stats.Print();
+        }
+    } report{options, stats};
+
     DrawList list;
     bool firstFrame = true;
     double gameTime = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
+    double plannedSleep = 0;  // how long the last wait was meant to last
 
-    while (!window.ShouldClose() && !client.QuitRequested()) {
+    auto closing = [&] { return window.ShouldClose() || g_closeRequested; };
+    while (!closing() && !client.QuitRequested()) {
         window.PollEvents();
+        ++stats.wakeups;
         if (window.Iconified()) {
             // Nobody sees the game: no frames at all, just wake now and then for events.
             // The clock restarts on return so the game does not see the minimised time.
@@ -37,8 +101,11 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         if (input.toggleFullscreen) window.ToggleFullscreen();
 
         const Clock::time_point now = Clock::now();
+        // After a sleep the game chose, the whole time asleep is real game time (a
+        // countdown keeps counting); only a stall beyond that is cut short.
+        const double maxDt = kMaxFrameDt + plannedSleep;
         const double dt =
-            options.fixedStep > 0 ? options.fixedStep : std::min(Seconds(now - last), kMaxFrameDt);
+            options.fixedStep > 0 ? options.fixedStep : std::min(Seconds(now - last), maxDt);
         last = now;
         const ViewportRect viewport = window.Viewport();
         client.Frame(dt, input, viewport.width, viewport.height);
@@ -50,6 +117,10 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
             list.Clear();
             client.BuildDrawList(list);
             window.Present(list);
+            const double work = Seconds(Clock::now() - now);
+            ++stats.drawn;
+            stats.slow += work > 1.0 / 60.0;
+            stats.longest = std::max(stats.longest, work);
             if (firstFrame && options.onPhase) options.onPhase("first frame");
             firstFrame = false;
         }
@@ -67,16 +138,27 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         // nothing is drawn, swapping does not block, and the game must not spin a core.
         // The period is a touch shorter than the refresh so that, where vsync does block,
         // the two never add up to skipping every other refresh.
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(0.98 / window.RefreshRate()));
+        const auto period = Duration(0.98 / window.RefreshRate());
         deadline += period;
         const Clock::time_point after = Clock::now();
         if (deadline < after - period)
             deadline = after;  // fell far behind: do not race to catch up
-        while (!window.ShouldClose()) {
+        // When nothing moves, sleep until the next thing the game has due (a timed
+        // routine, an effect's end) instead of waking every refresh; input wakes us first.
+        plannedSleep = 0;
+        if (options.fixedStep <= 0) {
+            const double idle = std::min(client.SecondsUntilNextFrame(), kMaxIdleSleep);
+            if (idle > Seconds(period)) {
+                deadline = std::max(deadline, now + Duration(idle));
+                plannedSleep = idle;
+            }
+        }
+        while (!closing()) {
             const double remaining = Seconds(deadline - Clock::now());
             if (remaining <= 0) break;
-            window.WaitEvents(remaining);  // wakes early for input, which is handled next frame
+            window.WaitEvents(remaining);
+            if (window.TakeInputPending()) break;          // a press or a drag: answer it now
+            if (deadline > Clock::now()) ++stats.wakeups;  // woken early, sleeping on
         }
     }
     return 0;

@@ -23,7 +23,14 @@ struct LoopOptions {
     // Called once with "first frame" after the first picture is on screen, so the program
     // can report how long start-up took.
     std::function<void(const char* phase)> onPhase;
+    // On return, print to stderr how many frames were drawn, how many of them took longer
+    // than a 60 Hz refresh, and how often the loop woke up.
+    bool reportFrames = false;
 };
+
+// Longest the loop sleeps when the game says nothing is due: a safety net for game logic
+// that polls in its frame without changing anything drawn.
+inline constexpr double kMaxIdleSleep = 0.5;
 
 // Longest dt the game ever sees: after a stall the game jumps ahead this much at most.
 inline constexpr double kMaxFrameDt = 0.1;

@@ -11,16 +11,24 @@ namespace {
 
 constexpr GLuint kPosition = 0, kUv = 1, kColor = 2;
 constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
+// Opaque runs shorter than this many triangles are drawn with the blended shapes.
+constexpr size_t kMinOpaqueRun = 64;
 
+// One pair of shaders for both programs: text samples the atlas' coverage; shapes are
+// built without TEXT and neither look anything up nor interpolate a uv.
 const char* kVertexShader = R"(
 uniform vec2 u_viewport;
 attribute vec2 a_position;
-attribute vec2 a_uv;
 attribute vec4 a_color;
-varying vec2 v_uv;
 varying vec4 v_color;
+#ifdef TEXT
+attribute vec2 a_uv;
+varying vec2 v_uv;
+#endif
 void main() {
+#ifdef TEXT
     v_uv = a_uv;
+#endif
     v_color = a_color;
     gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -28,17 +36,24 @@ void main() {
 
 const char* kFragmentShader = R"(
 precision mediump float;
+varying vec4 v_color;
+#ifdef TEXT
 uniform sampler2D u_atlas;
 varying vec2 v_uv;
-varying vec4 v_color;
+#endif
 void main() {
+#ifdef TEXT
     gl_FragColor = v_color * vec4(1.0, 1.0, 1.0, texture2D(u_atlas, v_uv).a);
+#else
+    gl_FragColor = v_color;
+#endif
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+GLuint Compile(GLenum type, const char* defines, const char* source, std::string* error) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {defines, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -64,37 +79,59 @@ bool HasExtension(const char* name) {
     return false;
 }
 
-}  // namespace
-
-bool GlRenderer::Init(const Options& options, std::string* error) {
-    Shutdown();
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+// Both programs take their attributes at the same places, so one vertex layout serves.
+GLuint Link(const char* defines, std::string* error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, kVertexShader, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader, error);
     if (!fs) {
         glDeleteShader(vs);
-        return false;
+        return 0;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, kPosition, "a_position");
-    glBindAttribLocation(program_, kUv, "a_uv");
-    glBindAttribLocation(program_, kColor, "a_color");
-    glLinkProgram(program_);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kUv, "a_uv");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
         if (error) *error = std::string("GL shader does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+GlRenderer::Pass GlRenderer::PassOf(const DrawList& list, const uint32_t* triangle) {
+    bool opaque = true;
+    for (int k = 0; k < 3; ++k) {
+        const DrawVertex& v = list.vertices[triangle[k]];
+        if (v.u != list.whiteU || v.v != list.whiteV) return Pass::Text;
+        opaque = opaque && (v.rgba >> 24) == 0xff;
+    }
+    return opaque ? Pass::Opaque : Pass::Blended;
+}
+
+bool GlRenderer::Init(const Options& options, std::string* error) {
+    Shutdown();
+    program_ = Link("#define TEXT 1\n", error);
+    solidProgram_ = program_ ? Link("", error) : 0;
+    if (!solidProgram_) {
         Shutdown();
         return false;
     }
     viewportUniform_ = glGetUniformLocation(program_, "u_viewport");
     atlasUniform_ = glGetUniformLocation(program_, "u_atlas");
+    solidViewportUniform_ = glGetUniformLocation(solidProgram_, "u_viewport");
 
     GLuint buffers[2];
     glGenBuffers(2, buffers);
@@ -120,10 +157,11 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
 
 void GlRenderer::Shutdown() {
     if (program_) glDeleteProgram(program_);
+    if (solidProgram_) glDeleteProgram(solidProgram_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (texture_) glDeleteTextures(1, &texture_);
-    program_ = vbo_ = ibo_ = texture_ = 0;
+    program_ = solidProgram_ = vbo_ = ibo_ = texture_ = 0;
     uploadedAtlas_ = nullptr;
     uploadedW_ = uploadedH_ = 0;
 }
@@ -154,37 +192,81 @@ void GlRenderer::UploadAtlas(const AtlasImage* atlas) {
     uploadedVersion_ = atlas->version;
 }
 
+void GlRenderer::FoldShortOpaqueRuns() {
+    // Blending a fully opaque triangle gives the very same pixels, so a short opaque run
+    // between see-through ones (the body of a piece between its shadow and its gloss) is
+    // drawn blended: each switch of pass costs the driver more than blending saves.
+    for (Run& r : runs_) {
+        if (r.pass == Pass::Opaque && r.end - r.first < 3 * kMinOpaqueRun) r.pass = Pass::Blended;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (kept > 0 && runs_[kept - 1].pass == runs_[i].pass &&
+            runs_[kept - 1].end == runs_[i].first) {
+            runs_[kept - 1].end = runs_[i].end;
+        } else {
+            runs_[kept++] = runs_[i];
+        }
+    }
+    runs_.resize(kept);
+}
+
+void GlRenderer::Use(Pass pass) {
+    if (passInUse_ == static_cast<int>(pass)) return;
+    passInUse_ = static_cast<int>(pass);
+    if (pass == Pass::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+    }
+    const bool text = pass == Pass::Text;
+    glUseProgram(text ? program_ : solidProgram_);
+}
+
+void GlRenderer::DrawRange(size_t first, size_t count, bool wide) {
+    if (count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count),
+                   wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(first * (wide ? 4 : 2)));
+    ++lastBatches_;
+}
+
 void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                            size_t indexCount, bool wide) {
     glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), vertices, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexCount * (wide ? 4 : 2), indices, GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount),
-                   wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-    ++lastBatches_;
+    DrawRange(0, indexCount, wide);
 }
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
-                        const ViewportRect& viewport) {
+                        const ViewportRect& viewport, const std::vector<PixelRect>* only,
+                        const std::vector<uint32_t>* onlyIndices) {
+    const std::vector<uint32_t>& indices = only && onlyIndices ? *onlyIndices : list.indices;
     lastBatches_ = 0;
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, framebufferW, framebufferH);
     const Color& c = list.clearColor;
     glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!program_ || list.indices.empty() || viewport.width <= 0 || viewport.height <= 0) return;
+    if (!only) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, framebufferW, framebufferH);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!program_ || viewport.width <= 0 || viewport.height <= 0) return;
+    if (only && only->empty()) return;
+    if (indices.empty()) return;
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     // Colour blends over; the framebuffer's own alpha accumulates coverage and stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    const float vw = static_cast<float>(viewport.width), vh = static_cast<float>(viewport.height);
+    glUseProgram(solidProgram_);
+    glUniform2f(solidViewportUniform_, vw, vh);
     glUseProgram(program_);
-    glUniform2f(viewportUniform_, static_cast<float>(viewport.width),
-                static_cast<float>(viewport.height));
+    glUniform2f(viewportUniform_, vw, vh);
+    passInUse_ = -1;
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(atlasUniform_, 0);
     if (list.atlas != uploadedAtlas_ || (list.atlas && list.atlas->version != uploadedVersion_)) {
@@ -206,26 +288,85 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(DrawVertex, rgba)));
 
+    if (!only) {
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        DrawAll(list, indices, false);
+    } else {
+        bool again = false;
+        for (const PixelRect& r : *only) {
+            const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
+            const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            DrawAll(list, indices, again);
+            again = true;
+        }
+    }
+    glDisableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kUv);
+    glDisableVertexAttribArray(kColor);
+    glEnable(GL_BLEND);
+}
+
+void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& listIndices,
+                         bool again) {
     const size_t vertexCount = list.vertices.size();
-    const size_t triangleIndices = list.indices.size() / 3 * 3;
-    if (use32_) {
-        DrawBatch(list.vertices.data(), vertexCount, list.indices.data(), triangleIndices, true);
-    } else if (vertexCount <= kMaxShortVertices) {
-        shortIndices_.resize(triangleIndices);
-        for (size_t i = 0; i < triangleIndices; ++i)
-            shortIndices_[i] = static_cast<uint16_t>(list.indices[i]);
-        DrawBatch(list.vertices.data(), vertexCount, shortIndices_.data(), triangleIndices, false);
+    const size_t triangleIndices = listIndices.size() / 3 * 3;
+    auto drawRuns = [&] {
+        for (const Run& run : runs_) {
+            Use(run.pass);
+            DrawRange(run.first, run.end - run.first, use32_);
+        }
+    };
+    if ((use32_ || vertexCount <= kMaxShortVertices) && again) {
+        drawRuns();
+    } else if (use32_ || vertexCount <= kMaxShortVertices) {
+        // One upload, then one draw per run of triangles of the same pass, in list order.
+        // A triangle naming a vertex that is not there is left out.
+        runs_.clear();
+        bool open = false;
+        for (size_t t = 0; t < triangleIndices; t += 3) {
+            const uint32_t* tri = &listIndices[t];
+            if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) {
+                open = false;
+                continue;
+            }
+            const Pass pass = PassOf(list, tri);
+            if (open && runs_.back().pass == pass) {
+                runs_.back().end = t + 3;
+            } else {
+                runs_.push_back({pass, t, t + 3});
+                open = true;
+            }
+        }
+        FoldShortOpaqueRuns();
+        const void* indices = listIndices.data();
+        if (!use32_) {
+            shortIndices_.resize(triangleIndices);
+            for (size_t i = 0; i < triangleIndices; ++i)
+                shortIndices_[i] = static_cast<uint16_t>(listIndices[i]);
+            indices = shortIndices_.data();
+        }
+        glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), list.vertices.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, triangleIndices * (use32_ ? 4 : 2), indices,
+                     GL_STREAM_DRAW);
+        drawRuns();
     } else {
         // Too many vertices for 16-bit indices: walk the triangles in order and cut them
-        // into batches whose vertices are renumbered from zero, so drawing order is kept.
+        // into batches whose vertices are renumbered from zero, so drawing order is kept;
+        // a batch also ends where the pass changes.
         // Per list vertex: the batch it was last copied into (plus one) and its index there.
         remapBatch_.assign(vertexCount, 0);
         remapIndex_.resize(vertexCount);
         batchVertices_.clear();
         shortIndices_.clear();
         uint32_t batch = 1;
+        Pass batchPass = Pass::Opaque;
         auto flush = [&] {
             if (!shortIndices_.empty()) {
+                Use(batchPass);
                 DrawBatch(batchVertices_.data(), batchVertices_.size(), shortIndices_.data(),
                           shortIndices_.size(), false);
             }
@@ -234,12 +375,16 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
             ++batch;
         };
         for (size_t t = 0; t < triangleIndices; t += 3) {
-            const uint32_t* tri = &list.indices[t];
+            const uint32_t* tri = &listIndices[t];
             if (tri[0] >= vertexCount || tri[1] >= vertexCount || tri[2] >= vertexCount) continue;
+            const Pass pass = PassOf(list, tri);
             size_t fresh = 0;
             for (int k = 0; k < 3; ++k)
                 fresh += remapBatch_[tri[k]] != batch;
-            if (batchVertices_.size() + fresh > kMaxShortVertices) flush();
+            if (pass != batchPass || batchVertices_.size() + fresh > kMaxShortVertices) {
+                flush();
+                batchPass = pass;
+            }
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = tri[k];
                 if (remapBatch_[v] != batch) {
@@ -252,9 +397,6 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
         }
         flush();
     }
-    glDisableVertexAttribArray(kPosition);
-    glDisableVertexAttribArray(kUv);
-    glDisableVertexAttribArray(kColor);
 }
 
 }  // namespace hb

@@ -1,6 +1,8 @@
-// Draws a DrawList with OpenGL ES 2.0: one shader, one streamed vertex and index buffer,
-// one alpha atlas texture. Only ES 2.0 / GLSL ES 1.00 features are used, so the same
-// code runs unchanged on WebGL 1.
+// Draws a DrawList with OpenGL ES 2.0: one streamed vertex and index buffer, one alpha
+// atlas texture, and the list's triangles in their order, cut into runs of three kinds:
+// opaque shapes (no blending, a shader that samples nothing), see-through shapes (blended,
+// still no texture) and text (blended, sampling the atlas). Only ES 2.0 / GLSL ES 1.00
+// features are used, so the same code runs unchanged on WebGL 1.
 //
 // Needs a current GL context for every call, including destruction (call Shutdown while
 // the context is still current; the destructor does not touch GL).
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/desktop/Viewport.h"
 
@@ -27,23 +30,47 @@ class GlRenderer {
     void Shutdown();
 
     // Clears the whole framebuffer to list.clearColor, then draws the list into the
-    // viewport rectangle (pixels outside it stay background).
+    // viewport rectangle (pixels outside it stay background). With `only`, the picture
+    // already there is kept and just those rectangles (viewport pixels) are cleared and
+    // drawn again, each through a scissor: the same pixels as a whole redraw where the
+    // rest did not change. `onlyIndices` (with `only`): the triangles that can reach those
+    // rectangles, in list order, drawn instead of all of them.
     void Render(const DrawList& list, int framebufferW, int framebufferH,
-                const ViewportRect& viewport);
+                const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr,
+                const std::vector<uint32_t>* onlyIndices = nullptr);
 
     bool Uses32BitIndices() const { return use32_; }
-    // Draw calls the last Render issued; more than one only when 16-bit indices force a
-    // large list into batches.
+    // Draw calls the last Render issued: one per run of triangles of one kind, and more
+    // when 16-bit indices force a large list into batches.
     int LastBatchCount() const { return lastBatches_; }
+
+    // How a triangle is drawn. Opaque: untextured and fully opaque at every corner, so
+    // drawing it without blending gives the very same pixels.
+    enum class Pass { Opaque, Blended, Text };
+    static Pass PassOf(const DrawList& list, const uint32_t* triangle);
 
   private:
     void UploadAtlas(const AtlasImage* atlas);
+    void Use(Pass pass);
+    void FoldShortOpaqueRuns();
+    // Draws `count` indices starting at `first` of the uploaded index buffer.
+    void DrawRange(size_t first, size_t count, bool wide);
+    // Draws the whole list, in order, into whatever scissor is set. `again`: the same list
+    // as the last call, already uploaded.
+    void DrawAll(const DrawList& list, const std::vector<uint32_t>& indices, bool again);
     void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                    size_t indexCount, bool wide);
 
     bool use32_ = false;
-    unsigned program_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
-    int viewportUniform_ = -1, atlasUniform_ = -1;
+    unsigned program_ = 0, solidProgram_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+    int viewportUniform_ = -1, atlasUniform_ = -1, solidViewportUniform_ = -1;
+    int passInUse_ = -1;
+    // Runs of triangles of one pass, as ranges of the list's indices.
+    struct Run {
+        Pass pass;
+        size_t first, end;
+    };
+    std::vector<Run> runs_;
     const AtlasImage* uploadedAtlas_ = nullptr;
     uint64_t uploadedVersion_ = 0;
     int uploadedW_ = 0, uploadedH_ = 0;

@@ -1,7 +1,10 @@
 #include "platform/desktop/Window.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -73,6 +76,22 @@ GLFWmonitor* MonitorOf(GLFWwindow* window) {
     return best;
 }
 
+// Asks for the picture to survive a swap, so that the next frame can draw only what
+// changed. Whether the driver agrees is read back; without EGL (the native fallback) the
+// answer is no, and every frame is drawn whole.
+bool KeepPictureAcrossSwaps(GLFWwindow* window) {
+    if (glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API)
+        return false;
+    const EGLDisplay display = glfwGetEGLDisplay();
+    const EGLSurface surface = glfwGetEGLSurface(window);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+    EGLint behaviour = 0;
+    const bool asked = eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour);
+    eglGetError();  // a refusal is an answer, not a fault
+    return asked && behaviour == EGL_BUFFER_PRESERVED;
+}
+
 double RefreshRateOf(GLFWwindow* window) {
     GLFWmonitor* monitor = glfwGetWindowMonitor(window);
     if (!monitor) monitor = MonitorOf(window);
@@ -84,10 +103,14 @@ double RefreshRateOf(GLFWwindow* window) {
 
 struct Window::Callbacks {
     static Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
-    static void Damage(GLFWwindow* w) { Self(w)->damaged_ = true; }
+    static void Damage(GLFWwindow* w) {
+        Self(w)->damaged_ = true;
+        Self(w)->inputPending_ = true;
+    }
     static void FramebufferSize(GLFWwindow* w, int width, int height) {
         Self(w)->framebufferW_ = width;
         Self(w)->framebufferH_ = height;
+        Self(w)->hasFrame_ = false;  // the kept picture no longer fits
         Damage(w);
     }
     static void WindowSize(GLFWwindow* w, int width, int height) {
@@ -101,6 +124,8 @@ struct Window::Callbacks {
     static void CursorPos(GLFWwindow* w, double x, double y) {
         Self(w)->cursorX_ = x;
         Self(w)->cursorY_ = y;
+        if (glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS)
+            Self(w)->inputPending_ = true;
     }
     static void ContentScale(GLFWwindow* w, float, float) { Damage(w); }
     static void Iconify(GLFWwindow* w, int iconified) {
@@ -109,6 +134,7 @@ struct Window::Callbacks {
     }
     static void Key(GLFWwindow* w, int key, int, int action, int mods) {
         if (action != GLFW_PRESS) return;
+        Self(w)->inputPending_ = true;
         if (key == GLFW_KEY_F11) Self(w)->f11Latched_ = true;
         hb::Key k;
         switch (key) {
@@ -141,6 +167,7 @@ struct Window::Callbacks {
     }
     static void MouseButton(GLFWwindow* w, int button, int action, int) {
         if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) Self(w)->pressLatched_ = true;
+        Self(w)->inputPending_ = true;
     }
 };
 
@@ -203,6 +230,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(options.vsync ? 1 : 0);
+    preserved_ = options.drawOnlyChanges && KeepPictureAcrossSwaps(window_);
 
     renderer_ = std::make_unique<GlRenderer>();
     std::string glError;
@@ -282,6 +310,7 @@ void Window::SetFullscreen(bool on) {
     }
     fullscreen_ = on;
     damaged_ = true;
+    hasFrame_ = false;
     RefreshCachedState();
 }
 
@@ -317,32 +346,58 @@ RawInput Window::SampleInput() {
     return in;
 }
 
+bool Window::TakeInputPending() {
+    const bool p = inputPending_;
+    inputPending_ = false;
+    return p;
+}
+
 bool Window::TakeDamage() {
     const bool d = damaged_;
     damaged_ = false;
     return d;
 }
 
-void Window::Render(const DrawList& list) {
+void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
+                    const std::vector<uint32_t>* onlyIndices) {
     glfwMakeContextCurrent(window_);
-    renderer_->Render(list, framebufferW_, framebufferH_, Viewport());
+    const ViewportRect vp = Viewport();
+    renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices);
+    if (!only) {
+        lastDrawnArea_ = long(vp.width) * vp.height;
+    } else {
+        lastDrawnArea_ = 0;
+        for (const PixelRect& r : *only)
+            lastDrawnArea_ += r.Area();
+    }
 }
 
 void Window::Present(const DrawList& list) {
     if (!window_) return;
-    Render(list);
+    // With the last picture kept, only what changed since it is drawn again. A changed
+    // atlas may have moved glyphs that nothing else tells apart: then all of it.
+    const uint64_t atlasVersion = list.atlas ? list.atlas->version : 0;
+    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
+        damage_.Forget();
+    const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
+    if (partial) damage_.IndicesReaching(list, damageRects_, &damageIndices_);
+    Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
+    lastAtlas_ = list.atlas;
+    lastAtlasVersion_ = atlasVersion;
     glfwSwapBuffers(window_);
+    // Kept for screenshots, which must draw it again when the picture is not kept.
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
     // and no allocation.
-    lastFrame_ = list;
+    if (!preserved_) lastFrame_ = list;
     hasFrame_ = true;
 }
 
 bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {
     if (!window_ || !hasFrame_) return false;
     // After a swap the back buffer's contents are undefined, so draw the frame once more
-    // and read it before anything is shown.
-    Render(lastFrame_);
+    // and read it before anything is shown; a kept picture is read as it is, which is
+    // what the player sees.
+    if (!preserved_) Render(lastFrame_);
     const ViewportRect r =
         wholeWindow ? ViewportRect{0, 0, framebufferW_, framebufferH_} : Viewport();
     if (r.width <= 0 || r.height <= 0) return false;
@@ -366,6 +421,10 @@ bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {
 
 bool Window::Uses32BitIndices() const {
     return renderer_ && renderer_->Uses32BitIndices();
+}
+
+long Window::LastDrawnArea() const {
+    return lastDrawnArea_;
 }
 
 int Window::LastBatchCount() const {

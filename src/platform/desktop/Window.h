@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/desktop/Viewport.h"
 
@@ -25,6 +26,9 @@ struct WindowOptions {
     std::string title = "Hexbloom";
     // Off forces 16-bit index batching as on GL ES 2.0 without GL_OES_element_index_uint.
     bool allow32BitIndices = true;
+    // Keep the picture across swaps where the driver can, and draw only what changed
+    // (see DrawDamage.h). Off: every frame is drawn whole.
+    bool drawOnlyChanges = true;
 };
 
 // One size of the window's icon: 8-bit RGBA, straight alpha, top row first.
@@ -74,6 +78,9 @@ class Window {
     // True when the picture must be redrawn whatever the game says: resized, exposed,
     // fullscreen switched. Clears the flag.
     bool TakeDamage();
+    // True when a key, a mouse button, a drag or damage arrived since the last call (the
+    // loop cuts a long sleep short for them). Clears the flag.
+    bool TakeInputPending();
 
     // Draws the list into the viewport and shows it.
     void Present(const DrawList& list);
@@ -85,18 +92,34 @@ class Window {
     // For tests: whether the renderer draws with 32-bit indices, and its last batch count.
     bool Uses32BitIndices() const;
     int LastBatchCount() const;
+    // Whether frames keep the last picture and draw only what changed, and how many
+    // viewport pixels the last Present drew.
+    bool DrawsOnlyChanges() const { return preserved_; }
+    long LastDrawnArea() const;
 
   private:
     struct Callbacks;
-    void Render(const DrawList& list);
+    void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr,
+                const std::vector<uint32_t>* onlyIndices = nullptr);
+    // Rectangles a frame redraws at most: more are merged.
+    static constexpr int kDamageRects = 4;
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
-    DrawList lastFrame_;  // re-rendered for screenshots: the back buffer is gone after a swap
+    // Re-rendered for screenshots when the back buffer is gone after a swap (not kept).
+    DrawList lastFrame_;
     bool hasFrame_ = false;
+    bool preserved_ = false;          // the back buffer keeps the last picture
+    const AtlasImage* lastAtlas_ = nullptr;
+    uint64_t lastAtlasVersion_ = 0;
+    DamageTracker damage_;
+    std::vector<PixelRect> damageRects_;
+    std::vector<uint32_t> damageIndices_;  // the triangles that reach them
+    long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool damaged_ = true;
+    bool inputPending_ = false;
     bool pressLatched_ = false;
     bool f11Latched_ = false;
     std::vector<KeyPress> keysLatched_;  // since the last sample

@@ -31,7 +31,7 @@ class Font {
   public:
     struct Options {
         // The atlas starts this size and grows in height, doubling, up to maxAtlasHeight.
-        int atlasWidth = 1024, atlasHeight = 1024;
+        int atlasWidth = 1024, atlasHeight = 256;
         int maxAtlasHeight = 4096;
     };
 

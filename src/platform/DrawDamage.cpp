@@ -1,0 +1,214 @@
+#include "platform/DrawDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace hb {
+
+namespace {
+
+using SpanFacts = DamageTracker::SpanFacts;
+
+uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
+    // FNV-1a, eight bytes at a time: enough to tell two frames of one thing apart.
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0x100000001b3ULL;
+    }
+    for (; i < bytes; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ULL;
+    return h;
+}
+
+SpanFacts FactsOf(const DrawList& list, const DrawSpan& s) {
+    SpanFacts f;
+    f.key = s.key;
+    uint64_t h = 0xcbf29ce484222325ULL;
+    h = Mix(h, &list.vertices[s.firstVertex], (s.endVertex - s.firstVertex) * sizeof(DrawVertex));
+    // Indices relative to the span's first vertex: the same shape anywhere in the list
+    // hashes the same.
+    uint64_t shape = s.endIndex - s.firstIndex;
+    for (uint32_t i = s.firstIndex; i < s.endIndex; ++i)
+        shape = shape * 0x9e3779b97f4a7c15ULL + (list.indices[i] - s.firstVertex);
+    f.hash = Mix(h, &shape, sizeof shape);
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (uint32_t v = s.firstVertex; v < s.endVertex; ++v) {
+        const DrawVertex& d = list.vertices[v];
+        x0 = std::min(x0, d.x);
+        y0 = std::min(y0, d.y);
+        x1 = std::max(x1, d.x);
+        y1 = std::max(y1, d.y);
+    }
+    // A triangle only covers pixels whose centres it contains; one pixel of margin keeps
+    // rounding on either side of the edge harmless.
+    static constexpr float kLimit = 1 << 24;
+    auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+    f.box = {clampInt(std::floor(x0)) - 1, clampInt(std::floor(y0)) - 1,
+             clampInt(std::ceil(x1)) + 1, clampInt(std::ceil(y1)) + 1};
+    return f;
+}
+
+// Spans cover every index, in order, each naming its own vertices only.
+bool WellSpanned(const DrawList& list) {
+    uint32_t next = 0;
+    for (const DrawSpan& s : list.spans) {
+        if (s.firstIndex != next || s.endIndex < s.firstIndex || s.endVertex < s.firstVertex ||
+            s.endVertex > list.vertices.size() || s.endIndex > list.indices.size())
+            return false;
+        for (uint32_t i = s.firstIndex; i < s.endIndex; ++i) {
+            if (list.indices[i] < s.firstVertex || list.indices[i] >= s.endVertex) return false;
+        }
+        next = s.endIndex;
+    }
+    return next == list.indices.size();
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void MergeRects(std::vector<PixelRect>& rects, int maxRects) {
+    std::erase_if(rects, [](const PixelRect& r) { return r.Empty(); });
+    maxRects = std::max(1, maxRects);
+    // Too many to pair up cheaply: one box around them all.
+    if (rects.size() > 64) {
+        PixelRect all = rects[0];
+        for (const PixelRect& r : rects)
+            all = Union(all, r);
+        rects = {all};
+        return;
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                if (Overlap(rects[i], rects[j])) {
+                    rects[i] = Union(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    while (rects.size() > static_cast<size_t>(maxRects)) {
+        size_t bi = 0, bj = 1;
+        long best = -1;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const long extra =
+                    Union(rects[i], rects[j]).Area() - rects[i].Area() - rects[j].Area();
+                if (best < 0 || extra < best) {
+                    best = extra;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        }
+        rects[bi] = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+        // The merged box may now overlap others; they fold in on the next rounds.
+    }
+}
+
+namespace {
+
+// The heart of both: compares the facts of the frame on screen with the next frame's.
+bool Compare(const std::vector<SpanFacts>& before, const std::vector<SpanFacts>& after,
+             int maxRects, std::vector<PixelRect>* rects) {
+    std::unordered_map<uint64_t, size_t> old;
+    old.reserve(before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!old.emplace(before[i].key, i).second) return false;
+    }
+    std::vector<bool> kept(before.size(), false);
+    std::unordered_map<uint64_t, bool> seen;
+    seen.reserve(after.size());
+    size_t lastOld = 0;
+    bool anyKept = false;
+    for (const SpanFacts& now : after) {
+        if (!seen.emplace(now.key, true).second) return false;
+        const auto it = old.find(now.key);
+        if (it == old.end()) {
+            rects->push_back(now.box);
+            continue;
+        }
+        // Kept things must keep their order, or pixels where they overlap could change.
+        if (anyKept && it->second < lastOld) return false;
+        lastOld = it->second;
+        anyKept = true;
+        kept[it->second] = true;
+        const SpanFacts& then = before[it->second];
+        if (then.hash != now.hash) {
+            rects->push_back(then.box);
+            rects->push_back(now.box);
+        }
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!kept[i]) rects->push_back(before[i].box);
+    }
+    MergeRects(*rects, maxRects);
+    return true;
+}
+
+bool SameClear(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+void CollectFacts(const DrawList& list, std::vector<SpanFacts>* out) {
+    out->clear();
+    for (const DrawSpan& s : list.spans)
+        out->push_back(FactsOf(list, s));
+}
+
+}  // namespace
+
+bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
+                std::vector<PixelRect>* rects) {
+    rects->clear();
+    if (!SameClear(before.clearColor, after.clearColor)) return false;
+    if (!WellSpanned(before) || !WellSpanned(after)) return false;
+    std::vector<SpanFacts> then, now;
+    CollectFacts(before, &then);
+    CollectFacts(after, &now);
+    return Compare(then, now, maxRects, rects);
+}
+
+void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
+                                    std::vector<uint32_t>* out) const {
+    out->clear();
+    for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
+        const bool reaches = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
+            return Overlap(r, facts_[i].box);
+        });
+        if (!reaches) continue;
+        const DrawSpan& s = list.spans[i];
+        out->insert(out->end(), list.indices.begin() + s.firstIndex,
+                    list.indices.begin() + s.endIndex);
+    }
+}
+
+bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
+    rects->clear();
+    const bool usable = WellSpanned(after);
+    if (usable) CollectFacts(after, &next_);
+    const bool partial = usable && valid_ && SameClear(clear_, after.clearColor) &&
+                         Compare(facts_, next_, maxRects, rects);
+    facts_.swap(next_);
+    valid_ = usable;
+    clear_ = after.clearColor;
+    return partial;
+}
+
+}  // namespace hb

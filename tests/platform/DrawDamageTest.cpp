@@ -1,0 +1,170 @@
+// What changed between two frames: the rectangles a kept picture must draw again.
+#include "platform/DrawDamage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hb {
+
+// Readable rectangles in failure messages.
+void PrintTo(const PixelRect& r, std::ostream* os) {
+    *os << "[" << r.x0 << "," << r.y0 << " .. " << r.x1 << "," << r.y1 << ")";
+}
+
+namespace {
+
+// A frame of three things: squares at x 10, 100 and 200, keyed 1, 2, 3.
+struct Square {
+    uint64_t key;
+    float x, y;
+    uint32_t rgba = 0xff2040ffu;
+};
+
+DrawList Frame(const std::vector<Square>& squares) {
+    DrawList list;
+    for (const Square& s : squares) {
+        const DrawList::SpanMark mark = list.MarkSpan();
+        list.AddRect(s.x, s.y, s.x + 20, s.y + 20, s.rgba);
+        list.CloseSpan(s.key, mark);
+    }
+    return list;
+}
+
+const std::vector<Square> kBefore = {{1, 10, 10}, {2, 100, 10}, {3, 200, 10}};
+
+struct DamageCase {
+    const char* name;
+    std::function<DrawList()> after;
+    bool partial;
+    std::vector<PixelRect> rects;
+};
+
+class FindDamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(FindDamageTest, DamagesExactlyWhatAppearedWentOrChanged) {
+    const DamageCase& c = GetParam();
+    std::vector<PixelRect> rects{{1, 2, 3, 4}};
+    const bool partial = FindDamage(Frame(kBefore), c.after(), 4, &rects);
+    EXPECT_EQ(partial, c.partial);
+    if (partial) {
+        EXPECT_EQ(rects, c.rects);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FindDamageTest,
+    ::testing::Values(
+        DamageCase{"Unchanged", [] { return Frame(kBefore); }, true, {}},
+        DamageCase{"Recoloured",
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 10, 0xffffffffu}, {3, 200, 10}});
+                   },
+                   true,
+                   {{99, 9, 121, 31}}},
+        DamageCase{"Moved",
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 50}, {3, 200, 10}});
+                   },
+                   true,
+                   {{99, 9, 121, 31}, {99, 49, 121, 71}}},  // where it was, where it is
+        DamageCase{"Gone",
+                   [] {
+                       return Frame({{1, 10, 10}, {3, 200, 10}});
+                   },
+                   true,
+                   {{99, 9, 121, 31}}},
+        DamageCase{"Appeared",
+                   [] {
+                       return Frame({{1, 10, 10}, {2, 100, 10}, {4, 300, 300}, {3, 200, 10}});
+                   },
+                   true,
+                   {{299, 299, 321, 321}}},
+        DamageCase{"SameThingUnderANewKey",  // drawn the same: still damage, to be safe
+                   [] {
+                       return Frame({{1, 10, 10}, {5, 100, 10}, {3, 200, 10}});
+                   },
+                   true,
+                   {{99, 9, 121, 31}}},
+        DamageCase{"OrderSwapped",
+                   [] {
+                       return Frame({{1, 10, 10}, {3, 200, 10}, {2, 100, 10}});
+                   },
+                   false,
+                   {}},
+        DamageCase{"KeyTwice",
+                   [] {
+                       return Frame({{1, 10, 10}, {1, 100, 10}});
+                   },
+                   false,
+                   {}},
+        DamageCase{"TrianglesOutsideAnySpan",
+                   [] {
+                       DrawList list = Frame(kBefore);
+                       list.AddRect(0, 0, 5, 5, 0xffffffffu);
+                       return list;
+                   },
+                   false,
+                   {}},
+        DamageCase{"NewClearColour",
+                   [] {
+                       DrawList list = Frame(kBefore);
+                       list.clearColor = Color(1, 0, 0);
+                       return list;
+                   },
+                   false,
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamageTrackerTest, RemembersTheFrameOnScreenUntilToldToForget) {
+    DamageTracker tracker;
+    std::vector<PixelRect> rects;
+    EXPECT_FALSE(tracker.Next(Frame(kBefore), 4, &rects)) << "nothing on screen yet";
+    const DrawList moved = Frame({{1, 10, 10}, {2, 100, 50}, {3, 200, 10}});
+    std::vector<PixelRect> expected;
+    ASSERT_TRUE(FindDamage(Frame(kBefore), moved, 4, &expected));
+    EXPECT_TRUE(tracker.Next(moved, 4, &rects));
+    EXPECT_EQ(rects, expected);
+    EXPECT_TRUE(tracker.Next(moved, 4, &rects));
+    EXPECT_TRUE(rects.empty());
+    tracker.Forget();
+    EXPECT_FALSE(tracker.Next(moved, 4, &rects));
+    DrawList unspanned = moved;
+    unspanned.spans.clear();
+    EXPECT_FALSE(tracker.Next(unspanned, 4, &rects));
+    EXPECT_FALSE(tracker.Next(moved, 4, &rects)) << "the frame before could not be compared";
+}
+
+TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
+    DamageTracker tracker;
+    std::vector<PixelRect> rects;
+    const DrawList frame = Frame(kBefore);
+    tracker.Next(frame, 4, &rects);
+    std::vector<uint32_t> indices;
+    tracker.IndicesReaching(frame, {{105, 0, 110, 12}, {215, 25, 230, 40}}, &indices);
+    const DrawSpan& second = frame.spans[1];
+    const DrawSpan& third = frame.spans[2];
+    std::vector<uint32_t> expected(frame.indices.begin() + second.firstIndex,
+                                   frame.indices.begin() + second.endIndex);
+    expected.insert(expected.end(), frame.indices.begin() + third.firstIndex,
+                    frame.indices.begin() + third.endIndex);
+    EXPECT_EQ(indices, expected) << "the first square is nowhere near";
+}
+
+TEST(MergeRectsTest, FoldsOverlapsThenTheCheapestPairsDownToTheLimit) {
+    std::vector<PixelRect> rects = {{0, 0, 10, 10},    {5, 5, 15, 15},    {100, 0, 110, 10},
+                                    {112, 0, 120, 10}, {0, 200, 10, 210}, {3, 3, 3, 9}};
+    MergeRects(rects, 3);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], (PixelRect{0, 0, 15, 15}));     // the overlapping two
+    EXPECT_EQ(rects[1], (PixelRect{100, 0, 120, 10}));  // the closest pair
+    EXPECT_EQ(rects[2], (PixelRect{0, 200, 10, 210}));  // far away: on its own
+    MergeRects(rects, 1);
+    EXPECT_EQ(rects, (std::vector<PixelRect>{{0, 0, 120, 210}}));
+}
+
+}  // namespace
+}  // namespace hb

@@ -1,0 +1,239 @@
+// Drawing less without drawing differently: the renderer's passes keep the list's order,
+// and a slot under a piece draws only what the piece leaves showing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RenderTestUtil.h"
+#include "platform/Components.h"
+#include "platform/Engine.h"
+#include "platform/SceneRenderer.h"
+#include "platform/desktop/DesktopBackend.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/text/Font.h"
+#include "scenes/Look.h"
+
+namespace hb {
+namespace {
+
+using test::Image;
+using test::Rgb;
+using test::ToRgb;
+
+// --- which pass a triangle takes ----------------------------------------------------------
+
+struct PassCase {
+    const char* name;
+    uint8_t alpha[3];
+    bool textured;
+    GlRenderer::Pass pass;
+};
+
+class PassOfTest : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PassOfTest, OnlyUntexturedFullyOpaqueTrianglesSkipBlending) {
+    const PassCase& c = GetParam();
+    DrawList list;
+    list.whiteU = 0.5f;
+    list.whiteV = 0.25f;
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t rgba = 0x203040u | (uint32_t(c.alpha[k]) << 24);
+        if (c.textured && k == 1)
+            list.AddVertex(float(k), 0, 0.1f, 0.1f, rgba);
+        else
+            list.AddVertex(float(k), 0, rgba);
+    }
+    list.AddTriangle(0, 1, 2);
+    EXPECT_EQ(GlRenderer::PassOf(list, list.indices.data()), c.pass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triangles, PassOfTest,
+    ::testing::Values(PassCase{"Opaque", {255, 255, 255}, false, GlRenderer::Pass::Opaque},
+                      PassCase{
+                          "OneCornerSeeThrough", {255, 254, 255}, false, GlRenderer::Pass::Blended},
+                      PassCase{"Shadow", {100, 0, 0}, false, GlRenderer::Pass::Blended},
+                      PassCase{"OpaqueGlyph", {255, 255, 255}, true, GlRenderer::Pass::Text}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- a slot under a piece -------------------------------------------------------------------
+
+// A camera, one slot and one piece on top of it; the piece's offset, tint and drawing order
+// vary.
+struct CoverCase {
+    const char* name;
+    Vector3 pieceOffset;
+    float pieceAlpha;
+    int pieceOrder;  // the slot draws at 0
+    bool covered;
+};
+
+class CoveredSlotTest : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(CoveredSlotTest, DrawsItsCoveredFormOnlyWhenThePieceHidesTheFloor) {
+    const CoverCase& c = GetParam();
+    Engine engine;
+    engine.SetBuildList({{"Empty", [](Scene&) {}}});
+    ASSERT_TRUE(engine.LoadSceneNow("Empty"));
+    Scene& scene = *engine.activeScene();
+    scene.CreateObject("Camera")->AddComponent<Camera>()->orthographicSize = 4;
+    GameObject* slot = scene.CreateObject("Tile");
+    slot->transform().SetLocalPosition({1, 2, 0});
+    slot->AddComponent<MeshRenderer>()->mesh = look::TileMesh();
+    GameObject* piece = scene.CreateObject("Piece");
+    piece->transform().SetLocalPosition(Vector3{1, 2, 0} + c.pieceOffset);
+    auto* r = piece->AddComponent<MeshRenderer>();
+    r->mesh = look::PieceMesh(2);
+    r->sortingOrder = c.pieceOrder;
+    r->SetColor(Color(0.7f, 0.7f, 0.7f, c.pieceAlpha));
+
+    DrawList list;
+    const SceneDrawStats stats = BuildSceneDrawList(scene, nullptr, nullptr, list);
+    EXPECT_EQ(stats.meshes, 2);
+    EXPECT_EQ(stats.covered, c.covered ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, CoveredSlotTest,
+                         ::testing::Values(CoverCase{"SettledOnIt", {}, 1, 10, true},
+                                           CoverCase{"AHairOff", {0.01f, -0.01f, 0}, 1, 10, true},
+                                           CoverCase{
+                                               "HalfwayThrough", {0.3f, -0.5f, 0}, 1, 10, false},
+                                           CoverCase{"SeeThrough", {}, 0.5f, 10, false},
+                                           CoverCase{"DrawnUnderneath", {}, 1, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The covered form draws the same pixels as the whole slot wherever the piece leaves any
+// showing: a board of slots with pieces on them looks the same either way.
+TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    Window window;
+    std::string error;
+    ASSERT_TRUE(window.Open({.width = 450, .height = 800}, &error)) << error;
+    const MeshPtr tile = look::TileMesh();
+    ASSERT_TRUE(tile->whenCovered);
+    auto board = [&](bool coveredForm) {
+        DrawList list;
+        list.clearColor = look::BackgroundColor();
+        const float scale = 61.0f;  // not a round number: edges fall between pixels
+        for (int i = 0; i < 24; ++i) {
+            const float x = 60.0f + (i % 6) * 66.3f + (i / 6 % 2) * 33.1f;
+            const float y = 120.0f + (i / 6) * 57.7f;
+            test::AppendMesh(list, coveredForm ? *tile->whenCovered : *tile, x, y, scale);
+        }
+        for (int i = 0; i < 24; ++i) {
+            const float x = 60.0f + (i % 6) * 66.3f + (i / 6 % 2) * 33.1f;
+            const float y = 120.0f + (i / 6) * 57.7f;
+            test::AppendMesh(list, *look::PieceMesh(i % 6), x, y, scale, look::kUnselectedTint);
+        }
+        window.Present(list);
+        Image img;
+        const std::string path =
+            test::ShotPath(coveredForm ? "covered_form.png" : "whole_slots.png");
+        EXPECT_TRUE(window.SaveScreenshot(path));
+        EXPECT_TRUE(img.Load(path));
+        return img;
+    };
+    const Image whole = board(false), covered = board(true);
+    ASSERT_EQ(whole.rgb.size(), covered.rgb.size());
+    int differ = 0;
+    for (size_t i = 0; i < whole.rgb.size(); ++i)
+        differ += whole.rgb[i] != covered.rgb[i];
+    EXPECT_EQ(differ, 0);
+}
+
+// Opaque shapes, see-through ones and text, interleaved: each run of one pass keeps its
+// place, so what is drawn later stays on top.
+TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    Window window;
+    std::string error;
+    ASSERT_TRUE(window.Open({.width = 450, .height = 800}, &error)) << error;
+    Font font;
+    ASSERT_TRUE(font.LoadDefault(&error)) << error;
+    const Color red = Color::FromBytes(230, 40, 40), green = Color::FromBytes(40, 200, 90);
+    DrawList list;
+    list.clearColor = Color::FromBytes(20, 24, 40);
+    font.Bind(list);
+    // Opaque, and long enough for its own unblended run: 10 x 10 squares.
+    for (int k = 0; k < 100; ++k) {
+        const float x = 50.0f + (k % 10) * 20.0f, y = 50.0f + (k / 10) * 20.0f;
+        list.AddRect(x, y, x + 20, y + 20, red.Packed());
+    }
+    list.AddRect(100, 100, 300, 300, Color(1, 1, 1, 0.5f).Packed());  // blended over it
+    list.AddRect(150, 150, 200, 200, green.Packed());                 // opaque on top
+    font.AppendText(list, "I", 20, 400, 60, Color(1, 1, 1));          // text
+    list.AddRect(10, 380, 200, 480, red.Packed());                    // hides the text
+    window.Present(list);
+    // The long opaque run, the sheet and green square (a short opaque run drawn with the
+    // blended shapes), the text, the red bar over it.
+    EXPECT_EQ(window.LastBatchCount(), 4);
+    const std::string path = test::ShotPath("pass_order.png");
+    ASSERT_TRUE(window.SaveScreenshot(path));
+    Image img;
+    ASSERT_TRUE(img.Load(path));
+    const Rgb over = {(230 + 255) / 2, (40 + 255) / 2, (40 + 255) / 2};
+    EXPECT_LE(img.AtBottomUp(75, 75).MaxDiff(ToRgb(red)), 1);
+    EXPECT_LE(img.AtBottomUp(125, 125).MaxDiff(over), 2);
+    EXPECT_LE(img.AtBottomUp(175, 175).MaxDiff(ToRgb(green)), 1);
+    int notRed = 0;
+    for (int y = 385; y < 475; ++y)
+        for (int x = 15; x < 195; ++x)
+            notRed += img.AtBottomUp(x, y).MaxDiff(ToRgb(red)) > 1;
+    EXPECT_EQ(notRed, 0) << "text drawn before a shape must stay under it";
+}
+
+// A kept picture redrawn only where things changed ends up exactly as a whole redraw of
+// the same frame, and a change to one piece redraws a small part of the screen.
+TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    auto frame = [](int step) {
+        DrawList list;
+        list.clearColor = look::BackgroundColor();
+        for (int i = 0; i < 30; ++i) {
+            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
+            const DrawList::SpanMark mark = list.MarkSpan();
+            // Step 1 selects piece 7, step 2 also moves piece 20 and drops piece 3.
+            if (step >= 2 && i == 3) continue;
+            const float dy = step >= 2 && i == 20 ? -31.0f : 0.0f;
+            const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
+            test::AppendMesh(list, *look::PieceMesh(i % 6), x, y + dy, 60, tint);
+            list.CloseSpan(100 + i, mark);
+        }
+        return list;
+    };
+    auto shot = [](Window& w, const char* name) {
+        Image img;
+        const std::string path = test::ShotPath(name);
+        EXPECT_TRUE(w.SaveScreenshot(path));
+        EXPECT_TRUE(img.Load(path));
+        return img;
+    };
+    std::string error;
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    whole.Present(frame(2));
+    const Image expected = shot(whole, "kept_whole.png");
+    whole.Close();
+
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    kept.Present(frame(0));
+    EXPECT_EQ(kept.LastDrawnArea(), 450L * 800);
+    kept.Present(frame(1));
+    EXPECT_GT(kept.LastDrawnArea(), 0);
+    EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 50) << "one piece is a small part";
+    kept.Present(frame(2));
+    const Image seen = shot(kept, "kept_partial.png");
+    ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
+    int differ = 0;
+    for (size_t i = 0; i < seen.rgb.size(); ++i)
+        differ += seen.rgb[i] != expected.rgb[i];
+    EXPECT_EQ(differ, 0);
+    kept.Present(frame(2));
+    EXPECT_EQ(kept.LastDrawnArea(), 0) << "nothing changed, nothing drawn";
+}
+
+}  // namespace
+}  // namespace hb
