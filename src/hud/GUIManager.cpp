@@ -175,9 +175,9 @@ void GUIManager::MainMenu() {
 void GUIManager::PausePanel() {
     GameManager* game = GameManager::instance.get();
     if (!game) return;
-    // One control pauses and resumes, and it asks the board rather than the panel: while
-    // anything holds play (falling pieces, the end of a game) it acts as resume.
-    if (game->isMoving) {
+    // One control pauses and resumes, and it goes by what the player sees: the pause
+    // panel. `isMoving` also means falling pieces or a finished game, so it cannot tell.
+    if (Shown(pauseText)) {
         ResumeButton();
         return;
     }
@@ -192,7 +192,9 @@ void GUIManager::ResumeButton() {
     Show(pauseText, false);
     GameManager* game = GameManager::instance.get();
     if (!game) return;
-    game->isMoving = false;
+    // Play goes on only if nothing else holds it: a finished game stays frozen, and while
+    // gravity is under way its scans own `isMoving` and clear it when the board settles.
+    if (!game->gameOver && !game->GravityUnderWay()) game->isMoving = false;
     if (game->timedMode) game->isCountingDown = true;
 }
 

@@ -55,6 +55,9 @@ void MouseManager::DownMouse() {
         GUIManager::instance->movesLeft <= 0) {
         return;
     }
+    // Likewise a timed game whose clock has run out, until a reward puts time back: the
+    // verdict is two seconds away and nothing may score in between.
+    if (gm->timedMode && !(gm->timerCount > 0)) return;
 
     if (isSelected) {
         gm->DestroyConnected();
