@@ -56,6 +56,15 @@ std::string GUIManager::HighScoreKey() const {
 
 // --- score and HUD -------------------------------------------------------------------
 
+int GUIManager::GroupBonus(int b) {
+    // Three independent steps: 5 to 9 pieces add 250, 10 to 19 add 950, 20 or more 5950.
+    int bonus = 0;
+    if (b >= 5) bonus += 250;
+    if (b >= 10) bonus += 700;
+    if (b >= 20) bonus += 5000;
+    return bonus;
+}
+
 void GUIManager::UpdateScore() {
     GameManager* game = GameManager::instance.get();
     if (!game) return;
@@ -63,10 +72,7 @@ void GUIManager::UpdateScore() {
 
     // A running total: every call adds the bonus for the last pop's size again, and an
     // empty board pays out each time it is seen.
-    const int b = game->blocksDestroyed;
-    if (b >= 5) extra += 250;
-    if (b >= 10) extra += 700;
-    if (b >= 20) extra += 5000;
+    extra += GroupBonus(game->blocksDestroyed);
     if (childCount == 0) extra += 3000;
 
     score = extra + blocks * 200;
