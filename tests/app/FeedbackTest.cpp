@@ -134,6 +134,31 @@ TEST_F(FeedbackTest, ALoneTapWobblesWithoutTouchingThePiece) {
     EXPECT_FALSE(Effects()->Wobbling());
 }
 
+TEST_F(FeedbackTest, AHoveringMouseLightsThePieceOrTheControlUnderIt) {
+    Script(
+        "pref LevelSelected int 7\nboard\n3 4 3 4 3 4 3\n0 0 0 1 2 1 2 1\n"
+        "load SampleScene\nsettle\n");
+    const auto* veil =
+        world.engine.activeScene()->Find("HoverVeil")->GetComponent<scenes::HoverVeil>();
+    const Vector2 piece = ScreenOf(4, 0);
+    Frame(false, piece + Vector2{1, 0});
+    Frame(false, piece);
+    EXPECT_TRUE(Effects()->HoveringPiece());
+    EXPECT_FALSE(veil->shown);
+    // A finger that lifted leaves the pointer there: no hover until it moves unpressed.
+    Frame(true, piece);
+    Frame(false, piece);
+    EXPECT_FALSE(Effects()->HoveringPiece());
+    const Vector2 pause = world.engine.activeScene()
+                              ->Find("PauseButton")
+                              ->GetComponent<RectTransform>()
+                              ->screenRect()
+                              .center();
+    Frame(false, pause);
+    EXPECT_TRUE(veil->shown);
+    EXPECT_FALSE(Effects()->HoveringPiece());
+}
+
 // The same game with and without the feedback layer: the same state, byte for byte.
 TEST(FeedbackOffTest, EffectsLeaveTheGameAsItIs) {
     const std::string setUp = "pref LevelSelected int 3\nload SampleScene\n";
