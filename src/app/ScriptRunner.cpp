@@ -347,6 +347,7 @@ class Runner {
         add(!gm.shuffleRemove.empty(), "shuffleRemove");
         add(!gm.reactivate.empty(), "reactivate");
         add(gm.PendingMoves() > 0, "a piece still falling");
+        add(gm.PendingFeeds() > 0, "a chill piece growing or an additive row due");
         return why;
     }
 

@@ -6,6 +6,8 @@
 //   Board.cpp        building the board, cell positions and names, GetBound, GetBlockPos
 //   Groups.cpp       group search, selection, the pop
 //   Gravity.cpp      gravity scans, single moves, the settled test
+//   Chill.cpp        the chill refill: feed scans and growing columns
+//   Additive.cpp     additive rows laid on top of the heap
 //   GameOver.cpp     the move test and the end of a game
 #pragma once
 
@@ -131,6 +133,19 @@ class GameManager : public Component {
     // from the pause must leave `isMoving` to the scans while this holds.
     bool GravityUnderWay() const { return hexAvail || scansAlive_ > 0 || pendingMoves_ > 0; }
 
+    // --- feeds: the chill refill and additive rows --------------------------------------
+    Routine ChillModeEmptyDetect();
+    Routine ChillMode(int x, int yStart, float shiftDelay);
+    Routine delayHexLine();
+    void additiveMode();
+    Cell findHighestHex();  // (column, row) of the row's anchor; column -1: the top row is taken
+    // Feed sequences alive: chill pieces still growing, or an additive row still due.
+    int PendingFeeds() const { return pendingFeeds_; }
+    // A cell of the board proper (column 7 of an odd row is grid, not board).
+    bool OnBoard(int x, int y) const { return y >= 0 && y < ySize && x >= 0 && x < RowWidth(y); }
+    // A fed piece: drawn colour, placed at `world`, child of the board, filed at (x, y).
+    Piece FeedPiece(Vector3 world, Vector3 localScale, int x, int y);
+
     // --- game over -----------------------------------------------------------------------------
     Routine DelayDetectGO();
     void DetectGameOver();
@@ -151,9 +166,11 @@ class GameManager : public Component {
   private:
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
+    void SettledScanEnd();    // the end of a gravity scan that found the board at rest
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
-    int scansAlive_ = 0;        // gravity scans started and not yet finished
+    int scansAlive_ = 0;  // gravity scans started and not yet finished
+    int pendingFeeds_ = 0;
     int pendingMoveTests_ = 0;  // delayed move tests started and not yet run
     // Counts a routine while it is alive, however it ends (also when the board goes away
     // and its frame is destroyed).

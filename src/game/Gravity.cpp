@@ -46,21 +46,30 @@ Routine GameManager::FindEmptyHex() {
 
     checkSide = true;
     // Settled only if no scan begun since our downward pass is still in its own.
-    if (checkDown) {
-        isMoving = false;
-        // A pop in this very frame leaves holes that this scan saw as free but could not
-        // fill (they empty only when the frame ends); keep gravity requested for them.
-        if (AnyPoppedPieceOnGrid()) co_return;
-        hexAvail = false;
-        if (quickdetect) {
-            quickdetect = false;
-            NotMovingGODetect();
-        }
-        // The last pop emptied the board. The game ends at the next move test; when the
-        // test of the selecting tap has already run, nothing could be tapped to start one,
-        // so start it here.
-        if (PieceCount() == 0 && !chillMode && !progMode) EnsureMoveTestPending();
+    if (checkDown) SettledScanEnd();
+    // Every scan end feeds a chill board, settled or not.
+    if (chillMode) StartCoroutine(ChillModeEmptyDetect());
+}
+
+void GameManager::SettledScanEnd() {
+    isMoving = false;
+    // A pop in this very frame leaves holes that this scan saw as free but could not fill
+    // (they empty only when the frame ends); keep gravity requested for them, and leave
+    // the settled-board work (move test, additive row) to the next truly settled end.
+    if (AnyPoppedPieceOnGrid()) return;
+    hexAvail = false;
+    if (quickdetect) {
+        quickdetect = false;
+        NotMovingGODetect();
     }
+    if (additMode && additCheck) {
+        additCheck = false;
+        StartCoroutine(delayHexLine());
+    }
+    // The last pop emptied the board. The game ends at the next move test; when the test
+    // of the selecting tap has already run, nothing could be tapped to start one, so start
+    // it here.
+    if (PieceCount() == 0 && !chillMode && !progMode) EnsureMoveTestPending();
 }
 
 Routine GameManager::ShiftHexDown(int x, int yStart, float shiftDelay) {

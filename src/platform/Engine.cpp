@@ -4,6 +4,7 @@
 
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
+#include "platform/SceneRenderer.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace hb {
@@ -115,7 +116,8 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 bool Engine::NeedsRedraw() const {
-    return forceRedraw_ || (scene_ && scene_->version() != drawnVersion_);
+    return forceRedraw_ || (scene_ && (scene_->version() != drawnVersion_ ||
+                                       time_ - scene_->lastShownAt() < kAppearSeconds));
 }
 
 void Engine::MarkDrawn() {

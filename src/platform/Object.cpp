@@ -153,6 +153,7 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     if (scene_) {
         scene_->Touch();
+        if (active) scene_->NoteShown(this);
         if (active && activeInHierarchy()) scene_->AwakeSubtree(this);
     }
 }

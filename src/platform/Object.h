@@ -165,6 +165,10 @@ class GameObject {
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
+    // Game time at which the object was last made shown (or instantiated); read only by
+    // drawn effects, so that a new piece can grow into place without touching its
+    // transform.
+    double shownAt() const { return shownAt_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -219,6 +223,7 @@ class GameObject {
     bool destroyRequested_ = false;
     bool keepAlive_ = false;
     double destroyAt_ = -1;  // game time of a delayed destruction, or -1
+    double shownAt_ = -1e9;
 };
 
 // A template: a recipe that builds an object tree. Instantiate builds a fresh copy with

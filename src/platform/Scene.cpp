@@ -32,7 +32,13 @@ GameObject* Scene::Instantiate(const Prefab& prefab, Vector3 position, Vector3 e
     root->transform().SetLocalScale(prefab.scale);
     if (prefab.build) prefab.build(*root);
     root->SetActive(prefab.active);
+    if (prefab.active) NoteShown(root);
     return root;
+}
+
+void Scene::NoteShown(GameObject* o) {
+    o->shownAt_ = engine_->time();
+    lastShownAt_ = o->shownAt_;
 }
 
 GameObject* Scene::Find(const std::string& name) const {

@@ -56,6 +56,9 @@ class Scene {
     // Bumped whenever something that is drawn changes.
     uint64_t version() const { return version_; }
     void Touch() { ++version_; }
+    // Stamps an object shown now; the latest stamp keeps frames drawn while it grows in.
+    void NoteShown(GameObject* o);
+    double lastShownAt() const { return lastShownAt_; }
 
   private:
     friend class GameObject;
@@ -82,6 +85,7 @@ class Scene {
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;
     uint64_t version_ = 1;
+    double lastShownAt_ = -1e9;
 };
 
 // Starts a build and ends it when leaving the scope.

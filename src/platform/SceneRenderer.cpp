@@ -67,6 +67,25 @@ void DrawUI(GameObject* o, UIDrawContext& ctx, int* count) {
     }
 }
 
+// The grow-in of a newly shown object: the scale about the youngest ancestor (or the
+// object itself) still growing, eased out from 35 %; identity for everything settled.
+Matrix4 AppearTransform(const GameObject* o, double now) {
+    float f = 1;
+    Vector3 c;
+    for (; o; o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr) {
+        const double age = now - o->shownAt();
+        if (age < 0 || age >= kAppearSeconds) continue;
+        const float u = 1.0f - static_cast<float>(age / kAppearSeconds);
+        const float g = 1.0f - 0.65f * u * u * u;
+        if (g < f) {
+            f = g;
+            c = o->transform().position();
+        }
+    }
+    if (f >= 1) return Matrix4::Identity();
+    return Matrix4::TRS(c, {}, {f, f, 1}) * Matrix4::TRS({-c.x, -c.y, -c.z}, {}, {1, 1, 1});
+}
+
 }  // namespace
 
 SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out) {
@@ -112,7 +131,8 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         view.m[13] = -cp.y * ppu + e.screenHeight() * 0.5f;
         for (const WorldItem& it : items) {
             if (it.mesh) {
-                const Matrix4 m = view * it.mesh->transform().localToWorldMatrix();
+                const Matrix4 m = view * AppearTransform(it.mesh->gameObject(), e.time()) *
+                                  it.mesh->transform().localToWorldMatrix();
                 AppendMesh(out, *it.mesh->mesh, m, it.mesh->color());
                 ++stats.meshes;
             } else {

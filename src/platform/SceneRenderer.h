@@ -17,6 +17,10 @@ struct SceneDrawStats {
     int uiElements = 0;
 };
 
+// A mesh whose object (or an ancestor) was shown less than this long ago is drawn scaled
+// up from small about that object's position: new pieces read as new. Drawing only.
+inline constexpr double kAppearSeconds = 0.2;
+
 // `camera` null: the first shown camera of the scene. `font` may be null.
 SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out);
 

@@ -94,7 +94,7 @@ TEST_F(FeedbackTest, APressShowsItsSelectionAndItsPopInTheFrameOfThePress) {
 TEST_F(FeedbackTest, APulsingSelectionRedrawsASmallRectangleAndARestingBoardNothing) {
     Script(
         "pref LevelSelected int 7\nboard\n1 2 1 2 1 2 1\n0 0 0 1 2 1 2 1\n"
-        "load SampleScene\nsettle\nframes 5\n");
+        "load SampleScene\nsettle\nwait 0.5\n");  // past the pieces growing in
     EXPECT_EQ(Effects()->Bounds().width, 0);
     world.engine.MarkDrawn();
     Frame(false, {1, 1});

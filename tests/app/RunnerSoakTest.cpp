@@ -1,7 +1,8 @@
 // A randomized soak through the real script runner: seeded boards, random taps (half of
 // them followed by the popping second tap), and after every settle the board's bookkeeping
-// is checked against itself. Pops, gravity, the move tests and the end of a game all run
-// as in play; only the choice of cells is random.
+// is checked against itself. Pops, gravity, the feeds of the chill and additive modes, the
+// move tests and the end of a game all run as in play; only the choice of cells is random.
+// In the feeding modes some taps land while pieces are still being fed or revealed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -26,6 +27,14 @@ using testing::ScriptWorld;
 
 constexpr int kRounds = 25;
 constexpr int kBoardPieces = 75;
+constexpr int kAdditivePieces = 45;  // the additive heap starts six rows high
+
+bool Additive(int mode) {
+    return mode == 2 || mode == 8 || mode == 9;
+}
+bool Feeding(int mode) {
+    return mode == 5 || Additive(mode);
+}
 // Long enough for the gravity of any pop; an end of the game during the settle freezes
 // the board (isMoving stays set), so this is also what such a round costs.
 constexpr const char* kSettle = "settle 5\n";
@@ -114,7 +123,7 @@ class RunnerSoak : public ::testing::TestWithParam<SoakCase> {
 
 // The grid, the cell list, the rows and the piece count all tell the same story; and a
 // board the runner calls settled has nothing left that could fall or slide.
-void CheckBoard(const json& state, bool atRest, const std::string& where) {
+void CheckBoard(const json& state, bool atRest, const std::string& where, int mode) {
     ASSERT_TRUE(state.is_object()) << where;
     const json& game = state["game"];
     ASSERT_TRUE(game.is_object()) << where << ": no game section";
@@ -156,6 +165,21 @@ void CheckBoard(const json& state, bool atRest, const std::string& where) {
 
     if (!atRest) return;
     auto occupied = [&](int x, int y) { return tokens.count({x, y}) > 0; };
+    if (mode == 5) {
+        // A chill board at rest is fed through: no piece has an empty cell diagonally
+        // above it. A fed piece may sit over a hole until the next pop moves gravity.
+        for (const auto& [cell, token] : tokens) {
+            const auto [x, y] = cell;
+            if (y + 1 >= ySize) continue;
+            const bool even = y % 2 == 0;
+            const int leftX = even ? x - 1 : x, rightX = even ? x : x + 1;
+            EXPECT_FALSE(leftX >= 0 && !occupied(leftX, y + 1))
+                << where << ": fed, but the up-left cell of " << CellName(x, y) << " is empty";
+            EXPECT_FALSE(rightX < RowWidth(y + 1) && !occupied(rightX, y + 1))
+                << where << ": fed, but the up-right cell of " << CellName(x, y) << " is empty";
+        }
+        return;
+    }
     for (const auto& [cell, token] : tokens) {
         const auto [x, y] = cell;
         if (y >= 1) {
@@ -192,9 +216,9 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
         ++games;
         popsThisGame = 0;
         pieces = state["game"]["pieceCount"].get<int>();
-        CheckBoard(state, true, where);
+        CheckBoard(state, true, where, c.mode);
         if (!small) {
-            EXPECT_EQ(pieces, kBoardPieces) << where;
+            EXPECT_EQ(pieces, Additive(c.mode) ? kAdditivePieces : kBoardPieces) << where;
         }
     };
     newGame(tag + ", start");
@@ -206,24 +230,54 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
             // Cleared by a pop: a move test still pending ends the game; give it its time.
             state = Dump(where + ", cleared board", "wait 2.5\n");
             ASSERT_TRUE(state.is_object()) << where;
-            CheckBoard(state, false, where + ", cleared board");
+            CheckBoard(state, false, where + ", cleared board", c.mode);
         }
         if (state["game"]["flags"]["gameOver"].get<bool>() || state["game"]["cells"].empty()) {
             newGame(where + ", new game");
             ASSERT_FALSE(HasFatalFailure());
         }
+        auto tapOn = [](const json& cell) {
+            return "tapcell " + std::to_string(cell["x"].get<int>()) + " " +
+                   std::to_string(cell["y"].get<int>()) + "\n";
+        };
         const json& cells = state["game"]["cells"];
         const json& cell = cells[pick() % cells.size()];
-        const std::string tap = "tapcell " + std::to_string(cell["x"].get<int>()) + " " +
-                                std::to_string(cell["y"].get<int>()) + "\n";
+        const std::string tap = tapOn(cell);
         // A tap on a piece of the group selected in the round before pops that group at
         // once; otherwise it selects, and half of the time the second tap pops.
         const bool selected = cell["selected"].get<bool>();
         const bool second = pick() % 2 == 0 && !selected;
-        const std::string script = tap + (second ? tap : "") + kSettle + "dump\n";
+        // In the feeding modes, a third of the pops are followed, a few frames later, by
+        // taps on a board still being fed (or revealed).
+        const bool during = Feeding(c.mode) && second && pick() % 3 == 0;
+        std::string script = tap + (second ? tap : "");
         const int blocksBefore = state["hud"]["blocks"].get<int>();
 
         int rc = 0;
+        if (during) {
+            script += "frames " + std::to_string(1 + pick() % 12) + "\n";
+            json mid = Run(script + "dump\n", where + ", feeding", &rc);
+            // Two taps, one frame pair each, each aimed at the board as it is then: a
+            // piece of a selected group if there is one (that tap pops), else any piece.
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_EQ(rc, 0) << where << ":\n" << script << lastError_;
+                ASSERT_TRUE(mid.is_object()) << where;
+                const json& now = mid["game"]["cells"];
+                if (now.empty()) break;
+                json target = now[pick() % now.size()];
+                for (const json& piece : now) {
+                    if (piece["selected"].get<bool>()) {
+                        target = piece;
+                        break;
+                    }
+                }
+                script = tapOn(target);
+                mid = Run(script + "dump\n", where + ", tap while feeding", &rc);
+            }
+            ASSERT_EQ(rc, 0) << where << ":\n" << script << lastError_;
+            script.clear();
+        }
+        script += std::string(kSettle) + "dump\n";
         json after = Run(script, where, &rc);
         bool atRest = true;
         if (rc != 0) {
@@ -242,11 +296,18 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
         ASSERT_TRUE(after.is_object()) << where;
         CheckBoard(after, atRest,
                    where + " (" + (second ? "two taps on " : "one tap on ") +
-                       cell["name"].get<std::string>() + ")");
+                       cell["name"].get<std::string>() + (during ? ", more while feeding" : "") +
+                       ")",
+                   c.mode);
 
-        // Nothing feeds pieces in these modes: every piece gone was counted as popped.
+        // Every piece gone was counted as popped; the feeding modes only ever add pieces.
         const int blocks = after["hud"]["blocks"].get<int>();
-        EXPECT_EQ(blocks + after["game"]["pieceCount"].get<int>(), pieces) << where;
+        const int accounted = blocks + after["game"]["pieceCount"].get<int>();
+        if (Feeding(c.mode)) {
+            EXPECT_GE(accounted, pieces) << where << ": a piece went without being popped";
+        } else {
+            EXPECT_EQ(accounted, pieces) << where;
+        }
         if (blocks > blocksBefore) {
             ++pops;
             ++popsThisGame;
@@ -275,7 +336,7 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
 
 std::vector<SoakCase> Cases() {
     std::vector<SoakCase> cases;
-    for (int mode : {0, 7, 3}) {
+    for (int mode : {0, 7, 3, 2, 5, 8, 9}) {
         for (uint64_t seed = 1; seed <= 12; ++seed)
             cases.push_back({mode, seed});
     }

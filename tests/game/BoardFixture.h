@@ -227,7 +227,8 @@ class BoardFixture : public ::testing::Test {
     }
     bool AtRest() const {
         return !game->isShifting && !game->isMoving && !game->hexAvail && game->board.empty() &&
-               game->boardOn.empty() && game->shuffleRemove.empty() && game->reactivate.empty();
+               game->boardOn.empty() && game->shuffleRemove.empty() && game->reactivate.empty() &&
+               game->PendingFeeds() == 0;
     }
     // What a script's `settle` does: at rest for two frames in a row.
     bool Settle(int limit = 3000) {
