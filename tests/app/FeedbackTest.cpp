@@ -72,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                   10550}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FeedbackTest, APopThatEmptiesTheBoardShowsTheBoardClearBonus) {
+    Script(
+        "pref LevelSelected int 7\nboard\n0 0 0 0 0 0 0 0\nload SampleScene\nsettle\n"
+        "tapcell 0 0\ntapcell 0 0\n");
+    EXPECT_EQ(Effects()->LivePopLabels(), 2);  // the pop's points and the big +3000
+    // A pop that leaves pieces shows its points only.
+    Script(
+        "board\n1 2 1 2 1 2 1\n0 0 0 1 2 1 2 1\nload SampleScene\nsettle\n"
+        "tapcell 0 0\ntapcell 0 0\n");
+    EXPECT_EQ(Effects()->LivePopLabels(), 1);
+}
+
 TEST_F(FeedbackTest, APressShowsItsSelectionAndItsPopInTheFrameOfThePress) {
     Script(
         "pref LevelSelected int 7\nboard\n1 2 1 2 1 2 1\n0 0 0 1 2 1 2 1\n"
