@@ -11,6 +11,7 @@ PACKAGES=(
     nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    desktop-file-utils appstream
 )
 
 missing=()

@@ -12,6 +12,8 @@ namespace hb {
 
 void GameClient::Frame(double dt, const RawInput& input, int w, int h) {
     engine_.Frame(dt, input, w, h);
+    // Ctrl+Q leaves from anywhere; preferences are already on disk (written on every change).
+    if (engine_.input().keyDown(Key::Q, true)) engine_.Quit();
     if (audio_) {
         // The output opens in the background; say once if it could not.
         const std::string notice = audio_->TakeNotice();

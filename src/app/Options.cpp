@@ -18,6 +18,17 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) 
     return true;
 }
 
+// Unsigned 64-bit: strtoull alone would take "-1" as its largest value.
+bool ParseUnsigned(const std::string& s, uint64_t* out) {
+    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    *out = v;
+    return true;
+}
+
 bool ParseDouble(const std::string& s, double* out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -32,7 +43,7 @@ bool ParseDouble(const std::string& s, double* out) {
 
 std::string UsageText() {
     return "usage: hexbloom [options]\n"
-           "  --level N            start the game in mode N (0..9)\n"
+           "  --level N            skip the menu: play mode N (0 to 9) this run only\n"
            "  --size WxH           window size (default 540x960)\n"
            "  --fullscreen         start full screen (F11 toggles)\n"
            "  --prefs PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
@@ -42,7 +53,9 @@ std::string UsageText() {
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds\n"
-           "  --version, --help\n";
+           "  --version, --help\n"
+           "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
+           "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
@@ -80,15 +93,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (!need(i, &o->screenshot)) return false;
         } else if (a == "--seed") {
             if (!need(i, &v)) return false;
-            if (!ParseInt(v, 0, INT64_MAX, &n)) {
-                *error = "--seed takes a whole number, not '" + v + "'";
+            uint64_t seed = 0;
+            if (!ParseUnsigned(v, &seed)) {
+                *error =
+                    "--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'";
                 return false;
             }
-            o->seed = static_cast<uint64_t>(n);
+            o->seed = seed;
         } else if (a == "--level") {
             if (!need(i, &v)) return false;
-            if (!ParseInt(v, INT32_MIN, INT32_MAX, &n)) {
-                *error = "--level takes a whole number, not '" + v + "'";
+            if (!ParseInt(v, 0, 9, &n)) {
+                *error = "--level takes 0 to 9, not '" + v + "'";
                 return false;
             }
             o->level = static_cast<int>(n);
@@ -96,7 +111,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (!need(i, &v)) return false;
             double d = 0;
             if (!ParseDouble(v, &d) || d < 0) {
-                *error = "--after takes a number of seconds, not '" + v + "'";
+                *error = "--after takes a number of seconds, 0 or more, not '" + v + "'";
                 return false;
             }
             o->screenshotAfter = d;
@@ -112,7 +127,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->width = static_cast<int>(w);
             o->height = static_cast<int>(h);
         } else {
-            *error = "unknown option '" + a + "' (try --help)";
+            *error = "unknown option '" + a + "'";
             return false;
         }
     }

@@ -15,7 +15,7 @@ struct Options {
     std::string prefsPath;  // empty: default (file store in a window, memory headless)
     int width = 540, height = 960;
     bool fullscreen = false;
-    std::optional<int> level;  // written to LevelSelected before the game starts
+    std::optional<int> level;  // 0..9: overrides LevelSelected for the run, never written
     std::string screenshot;
     double screenshotAfter = 3.0;
     bool timings = false;
@@ -29,7 +29,8 @@ inline bool PrefsInMemory(const Options& o) {
     return (o.headless || !o.script.empty()) && o.prefsPath.empty();
 }
 
-// Parses argv. On a mistake returns false and sets `error` to one line for the player.
+// Parses argv. On a mistake returns false and sets `error` to one line for the player (the
+// caller adds the pointer to --help).
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
 std::string UsageText();
 

@@ -1,7 +1,9 @@
 #include "app/ScriptParser.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace hb::script {
@@ -83,26 +85,8 @@ std::string RestFrom(const std::string& line, const std::vector<Token>& t, size_
     return k < t.size() ? TrimRight(line.substr(t[k].pos)) : std::string();
 }
 
-// Quotes shown in messages: long or unprintable input is cut short and escaped, so an
-// error about garbage stays one readable line.
 std::string Quote(const std::string& s) {
-    std::string out = "'";
-    size_t n = 0;
-    for (unsigned char c : s) {
-        if (++n > 40) {
-            out += "...";
-            break;
-        }
-        if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "'";
+    return "'" + Printable(s) + "'";
 }
 
 int JsonDepth(const std::string& s) {
@@ -480,94 +464,195 @@ bool ParseDecimal(const std::string& s, double* out) {
     return true;
 }
 
-bool Parse(std::istream& in, std::vector<Command>* commands, std::string* error) {
-    std::vector<std::string> lines;
-    std::string raw;
-    while (std::getline(in, raw)) {
-        // Editors on some systems start a text file with a byte-order mark.
-        if (lines.empty() && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
-        if (raw.size() > kMaxLineLength) {
-            *error = At(static_cast<int>(lines.size()) + 1,
+std::string Printable(const std::string& s, size_t maxChars) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    size_t n = 0, i = 0;
+    while (i < s.size()) {
+        if (++n > maxChars) {
+            out += "...";
+            break;
+        }
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        // A whole UTF-8 sequence is shown as it is; every other byte that is not plain
+        // printable ASCII is escaped, so garbage never reaches the terminal raw.
+        size_t len = c < 0x80             ? 1
+                     : (c & 0xe0) == 0xc0 ? 2
+                     : (c & 0xf0) == 0xe0 ? 3
+                     : (c & 0xf8) == 0xf0 ? 4
+                                          : 0;
+        if (len > 1) {
+            bool valid = i + len <= s.size() && c != 0xc0 && c != 0xc1 && c <= 0xf4;
+            for (size_t k = 1; valid && k < len; ++k)
+                valid = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
+            if (valid && len == 3) {
+                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+                // Overlong forms and the surrogate halves.
+                valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
+            }
+            if (valid && len == 4) {
+                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+                valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+            }
+            if (valid) {
+                out.append(s, i, len);
+                i += len;
+                continue;
+            }
+        }
+        if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out;
+}
+
+bool Reader::ReadLine(std::string* raw) {
+    raw->clear();
+    std::streambuf* sb = in_.rdbuf();
+    if (sb == nullptr || !in_.good()) return false;
+    using Traits = std::char_traits<char>;
+    bool any = false;
+    for (;;) {
+        Traits::int_type ch = Traits::eof();
+        try {
+            ch = sb->sbumpc();
+        } catch (const std::exception&) {
+            // The file buffer throws on a failed read (a folder, an I/O error).
+            const int err = errno;
+            in_.setstate(std::ios::badbit);
+            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") + std::strerror(err));
+            return false;
+        }
+        if (Traits::eq_int_type(ch, Traits::eof())) {
+            in_.setstate(std::ios::eofbit);
+            break;
+        }
+        any = true;
+        const char c = Traits::to_char_type(ch);
+        if (c == '\n') break;
+        if (copy_) copy_->put(c);
+        // Stops at the first byte over the limit: a line of a gigabyte (or --script
+        // /dev/zero) never makes it into memory.
+        if (raw->size() >= kMaxLineLength) {
+            error_ = At(lineNo_ + 1,
                         "line longer than " + std::to_string(kMaxLineLength) + " characters");
             return false;
         }
-        lines.push_back(StripComment(raw));
+        raw->push_back(c);
     }
-    if (in.bad()) {
-        *error = "script:" + std::to_string(lines.size() + 1) + ": cannot read the script";
+    if (!any) return false;
+    ++lineNo_;
+    if (copy_) copy_->put('\n');
+    // Editors on some systems start a text file with a byte-order mark.
+    if (lineNo_ == 1 && raw->rfind("\xEF\xBB\xBF", 0) == 0) raw->erase(0, 3);
+    *raw = StripComment(*raw);
+    return true;
+}
+
+// The next line with something on it, or the one kept back by the board reading.
+bool Reader::NextLine(std::string* line, int* number) {
+    if (pending_) {
+        *line = std::move(*pending_);
+        *number = pendingLine_;
+        pending_.reset();
+        return true;
+    }
+    if (!ReadLine(line)) return false;
+    *number = lineNo_;
+    return true;
+}
+
+bool Reader::Next(Command* c) {
+    std::string text;
+    int number = 0;
+    std::vector<Token> tokens;
+    for (;;) {
+        if (!NextLine(&text, &number)) return false;
+        tokens = Tokenize(text);
+        if (!tokens.empty()) break;
+    }
+    *c = Command();
+    LineParser p(text, std::move(tokens), number);
+    if (!p.Parse(c)) {
+        error_ = At(number, p.why());
         return false;
     }
+    if (c->op == Op::Board && !ReadBoard(number, c)) return false;
+    return true;
+}
 
-    commands->clear();
-    size_t i = 0;
-    while (i < lines.size()) {
-        const int number = static_cast<int>(i) + 1;
-        std::vector<Token> tokens = Tokenize(lines[i]);
-        ++i;
-        if (tokens.empty()) continue;
-        Command c;
-        LineParser p(lines[i - 1], std::move(tokens), number);
-        if (!p.Parse(&c)) {
-            *error = At(number, p.why());
-            return false;
+bool Reader::ReadBoard(int number, Command* c) {
+    // The rows follow; blank and comment lines between them are fine.
+    std::vector<std::vector<LayoutCell>> topFirst;
+    std::vector<int> topFirstLines;
+    std::string text;
+    int rowLine = 0;
+    while (NextLine(&text, &rowLine)) {
+        const std::vector<Token> row = Tokenize(text);
+        if (row.empty()) continue;
+        if (!IsRowStart(row[0].text)) {
+            pending_ = std::move(text);
+            pendingLine_ = rowLine;
+            break;
         }
-        if (c.op == Op::Board) {
-            // The rows follow; blank and comment lines between them are fine.
-            std::vector<std::vector<LayoutCell>> topFirst;
-            std::vector<int> topFirstLines;
-            while (i < lines.size()) {
-                const std::vector<Token> row = Tokenize(lines[i]);
-                if (!row.empty() && !IsRowStart(row[0].text)) break;
-                ++i;
-                if (row.empty()) continue;
-                std::vector<LayoutCell> cells;
-                for (const Token& t : row) {
-                    LayoutCell cell;
-                    if (!ParseCell(t.text, &cell)) {
-                        *error = At(static_cast<int>(i),
-                                    "bad board cell " + Quote(t.text) +
-                                        " (a colour 0-9, '.' for no piece, or a colour followed "
-                                        "by L, D or S)");
-                        return false;
-                    }
-                    cells.push_back(cell);
-                }
-                topFirst.push_back(std::move(cells));
-                topFirstLines.push_back(static_cast<int>(i));
-                if (static_cast<int>(topFirst.size()) > kMaxBoardRows) {
-                    *error = At(static_cast<int>(i),
-                                "board taller than " + std::to_string(kMaxBoardRows) + " rows");
-                    return false;
-                }
-            }
-            if (topFirst.empty()) {
-                *error = At(number, "board needs its rows on the following lines, top row first");
+        std::vector<LayoutCell> cells;
+        for (const Token& t : row) {
+            LayoutCell cell;
+            if (!ParseCell(t.text, &cell)) {
+                error_ = At(rowLine, "bad board cell " + Quote(t.text) +
+                                         " (a colour 0-9, '.' for no piece, or a colour followed "
+                                         "by L, D or S)");
                 return false;
             }
-            const int n = static_cast<int>(topFirst.size());
-            c.layout.line = number;
-            // Checked in the order of the script, so the first wrong line is named.
-            for (int k = 0; k < n; ++k) {
-                const int y = n - 1 - k;
-                const size_t want = (y % 2 == 0) ? 8 : 7;
-                const size_t got = topFirst[static_cast<size_t>(k)].size();
-                if (got != want) {
-                    *error = At(topFirstLines[static_cast<size_t>(k)],
-                                "board row " + std::to_string(y) + " has " + std::to_string(got) +
-                                    " cells, it needs " + std::to_string(want) +
-                                    " (rows count from 0 at the bottom; even rows hold 8, odd "
-                                    "rows 7)");
-                    return false;
-                }
-            }
-            for (int k = n - 1; k >= 0; --k) {
-                c.layout.rows.push_back(std::move(topFirst[static_cast<size_t>(k)]));
-                c.layout.rowLines.push_back(topFirstLines[static_cast<size_t>(k)]);
-            }
+            cells.push_back(cell);
         }
-        commands->push_back(std::move(c));
+        topFirst.push_back(std::move(cells));
+        topFirstLines.push_back(rowLine);
+        if (static_cast<int>(topFirst.size()) > kMaxBoardRows) {
+            error_ = At(rowLine, "board taller than " + std::to_string(kMaxBoardRows) + " rows");
+            return false;
+        }
+    }
+    if (!error_.empty()) return false;
+    if (topFirst.empty()) {
+        error_ = At(number, "board needs its rows on the following lines, top row first");
+        return false;
+    }
+    const int n = static_cast<int>(topFirst.size());
+    c->layout.line = number;
+    // Checked in the order of the script, so the first wrong line is named.
+    for (int k = 0; k < n; ++k) {
+        const int y = n - 1 - k;
+        const size_t want = (y % 2 == 0) ? 8 : 7;
+        const size_t got = topFirst[static_cast<size_t>(k)].size();
+        if (got != want) {
+            error_ = At(topFirstLines[static_cast<size_t>(k)],
+                        "board row " + std::to_string(y) + " has " + std::to_string(got) +
+                            " cells, it needs " + std::to_string(want) +
+                            " (rows count from 0 at the bottom; even rows hold 8, odd rows 7)");
+            return false;
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        c->layout.rows.push_back(std::move(topFirst[static_cast<size_t>(k)]));
+        c->layout.rowLines.push_back(topFirstLines[static_cast<size_t>(k)]);
     }
     return true;
+}
+
+bool Reader::Failed() {
+    if (!error_.empty()) return true;
+    if (in_.bad()) {
+        error_ = At(lineNo_ + 1, "cannot read the script");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace hb::script

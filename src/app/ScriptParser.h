@@ -1,10 +1,14 @@
-// Reading a script: one command a line, checked in full before anything runs, so a typo on
-// the last line never leaves a half-played game behind. The commands and their meaning
-// are the contract of the script runner (see ScriptRunner.h).
+// Reading a script: one command a line, read line by line so that only the current command
+// (and a board's rows) is ever held. The runner checks a whole script with one reader before
+// running it with another, so a typo on the last line never leaves a half-played game
+// behind. The commands and their meaning are the contract of the script runner (see
+// ScriptRunner.h).
 #pragma once
 
 #include <cstdint>
 #include <istream>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,9 +79,38 @@ inline constexpr int kMaxJsonDepth = 64;
 // The tallest board a script may lay out (the scene then decides what fits).
 inline constexpr int kMaxBoardRows = 100;
 
-// Reads the whole script. On a mistake returns false and sets `error` to
-// "script:LINE: what is wrong".
-bool Parse(std::istream& in, std::vector<Command>* commands, std::string* error);
+// Reads a script one command at a time.
+class Reader {
+  public:
+    // `copy`, when set, receives every byte read, so that a stream that cannot rewind (a
+    // pipe) can still be read a second time.
+    explicit Reader(std::istream& in, std::ostream* copy = nullptr) : in_(in), copy_(copy) {}
+
+    // The next command; false at the end of the script or at a mistake (then Failed()).
+    bool Next(Command* c);
+    // After Next returned false: whether it stopped at a mistake rather than at the end,
+    // with error() set to "script:LINE: what is wrong".
+    bool Failed();
+    const std::string& error() const { return error_; }
+
+  private:
+    bool ReadLine(std::string* line);
+    bool NextLine(std::string* line, int* number);
+    bool ReadBoard(int number, Command* c);
+
+    std::istream& in_;
+    std::ostream* copy_;
+    int lineNo_ = 0;
+    // A line read past a board's rows, kept for the next command.
+    std::optional<std::string> pending_;
+    int pendingLine_ = 0;
+    std::string error_;
+};
+
+// Text from a script shown in a message: cut after `maxChars` characters, and every byte that
+// is not printable (control characters, bytes that are not UTF-8) escaped as \xHH, so a
+// message about a binary file stays one readable line.
+std::string Printable(const std::string& s, size_t maxChars = 40);
 
 // Whole decimal numbers: an optional sign and digits, nothing else, within [lo, hi].
 bool ParseInteger(const std::string& s, long long lo, long long hi, long long* out);

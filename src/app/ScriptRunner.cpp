@@ -1,12 +1,17 @@
 #include "app/ScriptRunner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 #include "app/ScriptParser.h"
@@ -15,6 +20,7 @@
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
 #include "platform/UI.h"
+#include "prefs/Prefs.h"
 
 namespace hb {
 
@@ -104,19 +110,42 @@ class Runner {
         : e_(engine), options_(options), out_(out), err_(err), host_(host) {}
 
     int Run(std::istream& in) {
-        std::vector<Command> commands;
-        std::string error;
-        if (!script::Parse(in, &commands, &error)) {
-            err_ << error << '\n';
-            return 2;
+        // Checked in full first, so a mistake on the last line never leaves a half-played
+        // game behind; then read again to run, so a long replay is never held whole. A
+        // stream that cannot rewind (a pipe) is copied aside while it is checked.
+        const std::streampos start = in.tellg();
+        std::unique_ptr<std::iostream> spool;
+        if (start == std::streampos(-1)) spool = MakeSpool();
+        {
+            script::Reader check(in, spool.get());
+            Command c;
+            while (check.Next(&c)) {
+            }
+            if (int rc = Interrupted(0)) return rc;
+            if (check.Failed()) {
+                err_ << check.error() << '\n';
+                return 2;
+            }
         }
+        std::istream* source = &in;
+        if (spool) {
+            spool->flush();
+            spool->seekg(0);
+            source = spool.get();
+        } else {
+            in.clear();
+            in.seekg(start);
+        }
+
         e_.MakeCurrent();
         e_.random().Seed(options_.seed);
         e_.random().ClearQueue();
         e_.random().ClearError();
         e_.SetFixedStep(1.0 / 60.0);
         ApplyScreenSize();
-        for (const Command& c : commands) {
+        script::Reader reader(*source);
+        Command c;
+        while (reader.Next(&c)) {
             int rc = 0;
             try {
                 rc = Execute(c);
@@ -125,16 +154,51 @@ class Runner {
             } catch (...) {
                 rc = Error(c.line, "internal error");
             }
+            if (rc == 0) rc = Interrupted(c.line);
             if (rc != 0) {
                 out_.flush();
                 return rc;
             }
         }
         out_.flush();
+        // Only when the script changed between the check and the run.
+        if (reader.Failed()) {
+            err_ << reader.error() << '\n';
+            return 2;
+        }
         return 0;
     }
 
   private:
+    // An unnamed temporary file (or, where none can be made, memory) for the copy of a
+    // script that arrives through a pipe.
+    static std::unique_ptr<std::iostream> MakeSpool() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/hexbloom-script-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            close(fd);
+            auto file = std::make_unique<std::fstream>(
+                pattern, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+            unlink(pattern.c_str());
+            if (file->is_open()) return file;
+        }
+        return std::make_unique<std::stringstream>();
+    }
+
+    // A stop signal (SIGINT, SIGTERM) ends the run after the frame it arrived in, with the
+    // exit code shells expect: 128 + the signal number.
+    int Interrupted(int line) {
+        const int signo = options_.stopSignal ? options_.stopSignal() : 0;
+        if (signo == 0) return 0;
+        out_.flush();
+        // Line 0: it came while the script was still being read.
+        err_ << "script:" << (line > 0 ? std::to_string(line) + ": " : std::string(" "))
+             << "stopped by signal " << signo << '\n';
+        return 128 + signo;
+    }
+
     int Error(int line, const std::string& message) {
         err_ << "script:" << line << ": " << message << '\n';
         return 2;
@@ -153,6 +217,7 @@ class Runner {
         ApplyScreenSize();
         e_.Frame(e_.fixedStep(), raw_, e_.screenWidth(), e_.screenHeight());
         if (host_) host_->AfterFrame(e_);
+        if (int rc = Interrupted(line)) return rc;
         if (!e_.random().error().empty()) {
             const std::string why = e_.random().error();
             e_.random().ClearError();
@@ -298,7 +363,8 @@ class Runner {
                 if (!s.build) continue;
                 names += (names.empty() ? "" : ", ") + s.name;
             }
-            return Error(c.line, "unknown scene '" + c.text + "' (scenes: " + names + ")");
+            return Error(c.line, "unknown scene '" + script::Printable(c.text) +
+                                     "' (scenes: " + names + ")");
         }
         ApplyScreenSize();
         e_.LoadSceneNow(c.text);
@@ -319,6 +385,23 @@ class Runner {
         if (rows > gm->ySize) {
             return Error(layout.line, "board has " + std::to_string(rows) + " rows, but scene " +
                                           c.text + " holds " + std::to_string(gm->ySize));
+        }
+        // The mode is known only now (a `pref` may follow the `board`): a colour it does not
+        // have is the layout's mistake, named here rather than as a failed draw later.
+        const int selected = e_.prefs().GetInt(prefs::kLevelSelected, 0);
+        if (const int colours = GameManager::ColoursInMode(selected); colours > 0) {
+            for (size_t y = 0; y < layout.rows.size(); ++y) {
+                for (size_t x = 0; x < layout.rows[y].size(); ++x) {
+                    const int colour = layout.rows[y][x].colour;
+                    if (colour < colours) continue;
+                    return Error(
+                        c.line, "board (line " + std::to_string(layout.rowLines[y]) +
+                                    ") has colour " + std::to_string(colour) + " in cell " +
+                                    CellText(static_cast<long long>(x), static_cast<long long>(y)) +
+                                    ", but mode " + std::to_string(selected) +
+                                    " has colours 0 to " + std::to_string(colours - 1));
+                }
+            }
         }
         for (int y = 0; y < gm->ySize; ++y) {
             for (int x = 0; x < GameManager::RowWidth(y); ++x) {
@@ -412,10 +495,40 @@ class Runner {
                 return Press(c.line, centre.x, centre.y);
             }
         }
+        if (scene && !hidden) {
+            if (int rc = ClickWorldTarget(c, &hidden); rc >= 0) return rc;
+        }
         return Error(
             c.line,
-            "click: " + std::string(hidden ? "the control '" + c.text + "' is not shown"
-                                           : "no control named '" + c.text + "' in this scene"));
+            "click: " +
+                std::string(hidden ? "the control '" + script::Printable(c.text) + "' is not shown"
+                                   : "no control named '" + script::Printable(c.text) +
+                                         "' in this scene"));
+    }
+
+    // A named tap target in the world (the menu wheel's faces): pressed where the scene's
+    // camera shows its centre, so the tap goes through the ray cast like a finger's.
+    // -1 when there is no such object.
+    int ClickWorldTarget(const Command& c, bool* hidden) {
+        Scene* scene = e_.activeScene();
+        Camera* cam = nullptr;
+        for (const auto& o : scene->objects()) {
+            if (o->activeInHierarchy() && (cam = o->GetComponent<Camera>())) break;
+        }
+        for (const auto& o : scene->objects()) {
+            if (o->name != c.text || o->destroyRequested() || !o->GetComponent<Collider>())
+                continue;
+            if (!o->activeInHierarchy()) {
+                *hidden = true;
+                continue;
+            }
+            if (!cam)
+                return Error(c.line,
+                             "click: '" + c.text + "' is in the world, and no camera shows it");
+            const Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+            return Press(c.line, p.x, p.y);
+        }
+        return -1;
     }
 
     int Touch(const Command& c) {
@@ -478,7 +591,7 @@ class Runner {
             }
         } catch (const std::exception&) {
         }
-        return Error(c.line, "no value at " + c.text + " in the dump");
+        return Error(c.line, "no value at " + script::Printable(c.text, 200) + " in the dump");
     }
 
     int Expect(const Command& c) {
@@ -490,8 +603,8 @@ class Runner {
         if (JsonMatches(c.json, actual)) return 0;
         const OrderedJson shown = OrderedJson::parse(printed, nullptr, false);
         if (!shown.is_discarded() && JsonMatches(c.json, shown)) return 0;
-        err_ << "script:" << c.line << ": expected " << ToJsonText(c.json) << " at " << c.text
-             << ", got " << printed << '\n';
+        err_ << "script:" << c.line << ": expected " << ToJsonText(c.json) << " at "
+             << script::Printable(c.text, 200) << ", got " << printed << '\n';
         return 1;
     }
 

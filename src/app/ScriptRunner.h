@@ -3,7 +3,8 @@
 // which is what makes a script a replay, a puzzle layout or a bug report.
 //
 // Exit codes: 0 the script ran to its end and every `expect` held; 1 an `expect` failed;
-// 2 the script is wrong (the message on `err` names the line: "script:LINE: ...").
+// 2 the script is wrong (the message on `err` names the line: "script:LINE: ..."); 128 + N
+// the run was stopped by signal N (SIGINT, SIGTERM) after the frame it arrived in.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ struct ScriptOptions {
     // "fail-show"); false with `error` set when it cannot. Unset: the build has no test
     // ad service, and `ad` is a script error.
     std::function<bool(const std::string& outcome, std::string* error)> setAdOutcome;
+    // The stop signal caught so far, or 0; checked after every frame and every command.
+    std::function<int()> stopSignal;
 };
 
 // Runs the script against `engine`, which is already set up with the build list, the

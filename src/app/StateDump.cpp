@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "menus/MenuDump.h"
 #include "pieces/MouseManager.h"
 #include "platform/Components.h"
 #include "platform/Engine.h"
@@ -16,16 +17,9 @@ namespace hb {
 
 namespace {
 
-// The first component of that kind in the scene, in creation order. The dump looks the
-// controllers up in the scene rather than through their static references, which are
-// only set once the scene has started.
 template <class T>
 T* FindInScene(Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& o : scene->objects()) {
-        if (T* c = o->GetComponent<T>()) return c;
-    }
-    return nullptr;
+    return FindFirstComponent<T>(scene);
 }
 
 OrderedJson Real(double v) {
@@ -410,6 +404,7 @@ OrderedJson StateJson(Engine& engine) {
     const GUIManager* gui = FindInScene<GUIManager>(scene);
     d["hud"] = gui ? HudSection(*gui) : OrderedJson(nullptr);
     d["ui"] = UiSection(scene);
+    AddMenuSections(scene, d);
     return d;
 }
 

@@ -1,5 +1,10 @@
 #include "app/WindowScriptHost.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "app/ScriptParser.h"
+
 #ifdef HEXBLOOM_HAS_DESKTOP
 #include "platform/desktop/Window.h"
 
@@ -19,7 +24,10 @@ bool WindowScriptHost::Screenshot(Engine&, const std::string& path, bool wholeWi
     client_.BuildDrawList(list_);
     window_.Present(list_);
     if (!window_.SaveScreenshot(path, wholeWindow)) {
-        *error = "cannot write screenshot '" + path + "'";
+        // The PNG writer's failed open leaves the system's reason behind.
+        const int err = errno;
+        *error =
+            "cannot write screenshot '" + script::Printable(path, 200) + "': " + std::strerror(err);
         return false;
     }
     return true;

@@ -44,6 +44,11 @@ const ModeRow kModes[] = {
 
 }  // namespace
 
+int GameManager::ColoursInMode(int selected) {
+    if (selected < 0 || selected >= static_cast<int>(std::size(kModes))) return 0;
+    return kModes[selected].level;
+}
+
 void GameManager::DetectLevel() {
     const int selected = prefs::LevelSelected();
     levelNum = static_cast<float>(selected);

@@ -98,6 +98,9 @@ class GameManager : public Component {
 
     // --- controller and frame loop ----------------------------------------------------
     void DetectLevel();
+    // Colours in play in a LevelSelected value's mode (the mode table), 0 for a value that
+    // selects no mode. For tools that lay out a board before the scene starts.
+    static int ColoursInMode(int selected);
     void SlowInst();
     Routine StartCountDownDelay();
     Routine HexRowDelay();

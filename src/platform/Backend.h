@@ -19,6 +19,13 @@ struct RawTouch {
     float x = 0, y = 0;  // viewport pixels, origin bottom-left
 };
 
+// The keys the game knows (a desktop keyboard); a phone has none.
+enum class Key { Left, Right, Up, Down, Enter, Escape, Q };
+struct KeyPress {
+    Key key = Key::Enter;
+    bool ctrl = false;  // a Control key was held
+};
+
 // Raw input as it stands at the moment of sampling; the engine derives presses,
 // releases and touch phases by comparing with the previous frame.
 struct RawInput {
@@ -26,6 +33,7 @@ struct RawInput {
     float mouseX = 0, mouseY = 0;  // viewport pixels, origin bottom-left
     std::vector<RawTouch> touches;  // fingers currently on a touch screen
     bool toggleFullscreen = false;  // F11 pressed since the last frame (desktop only)
+    std::vector<KeyPress> keys;     // keys pressed since the last frame, in order
 };
 
 class FrameClient {

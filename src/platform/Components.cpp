@@ -300,4 +300,30 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     engine().audio().PlayOneShot(playerId_, c, outputGroup, volume * volumeScale);
 }
 
+void AudioSource::Awake() {
+    // A copy that is already on its way out (a second music carrier) stays silent.
+    if (playOnAwake && !gameObject()->destroyRequested()) Play();
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    if (!loop) {
+        PlayOneShot(clip);
+        return;
+    }
+    Stop();
+    loopHandle_ = engine().audio().PlayLoop(clip, outputGroup, volume);
+}
+
+void AudioSource::Stop() {
+    if (loopHandle_ == 0) return;
+    engine().audio().Stop(loopHandle_);
+    loopHandle_ = 0;
+}
+
+bool AudioSource::isPlaying() const {
+    // As far as the game is concerned: a silent device still "plays" its loops.
+    return loopHandle_ != 0;
+}
+
 }  // namespace hb

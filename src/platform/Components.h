@@ -222,8 +222,19 @@ class AudioSource : public Component {
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
     int playerId() const { return playerId_; }
 
+    // Music: `clip` played over and over from Play() (or from creation with playOnAwake)
+    // until Stop() or the end of the object.
+    bool loop = false;
+    bool playOnAwake = false;
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    void Awake() override;
+    void OnDestroy() override { Stop(); }
+
   private:
     int playerId_;
+    int loopHandle_ = 0;
 };
 
 }  // namespace hb

@@ -110,6 +110,7 @@ class Engine {
     void SetAudio(AudioDevice* device);  // not owned; null: back to the silent device
 
     void Quit() { quitRequested_ = true; }
+    uint64_t NextObjectId() { return nextObjectId_++; }
     bool quitRequested() const { return quitRequested_; }
 
     // Interface hook: phase 3 of the frame. Installed by the interface toolkit.
@@ -150,6 +151,7 @@ class Engine {
     int layoutWidth_ = 0, layoutHeight_ = 0;
     bool forceRedraw_ = true;
     bool quitRequested_ = false;
+    uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;
     std::vector<std::function<void()>> posted_;
     Engine* previousCurrent_ = nullptr;

@@ -4,9 +4,15 @@
 
 namespace hb {
 
+bool InputState::keyDown(Key key, bool ctrl) const {
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [&](const KeyPress& k) { return k.key == key && k.ctrl == ctrl; });
+}
+
 void InputState::Sample(const RawInput& raw) {
     consumed_ = false;
     touches_.clear();
+    keys_ = raw.keys;
     const Vector2 mouse{raw.mouseX, raw.mouseY};
 
     if (!raw.touches.empty() || !prevTouches_.empty()) {

@@ -32,11 +32,15 @@ class InputState {
     Vector2 pointerPosition() const { return pointerPos_; }
     const std::vector<Touch>& touches() const { return touches_; }
     void ConsumePointer() { consumed_ = true; }
+    // A key went down since the last frame, with (or without) Control held.
+    bool keyDown(Key key, bool ctrl = false) const;
+    const std::vector<KeyPress>& keys() const { return keys_; }
 
   private:
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, consumed_ = false;
     Vector2 pointerPos_;
     std::vector<Touch> touches_;
+    std::vector<KeyPress> keys_;
     // Previous raw state.
     bool prevMouseHeld_ = false;
     Vector2 prevMouse_;

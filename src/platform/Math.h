@@ -41,6 +41,17 @@ inline constexpr Vector3 Scale(Vector3 a, Vector3 b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
+// An angle in degrees brought into [0, 360), the way an engine reports Euler angles read
+// back from a rotation (a turn to -7.5 reads 352.5, one to 410 reads 50).
+inline float NormalizeAngle(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a >= 360.0f ? 0.0f : a;
+}
+inline Vector3 NormalizeAngles(Vector3 e) {
+    return {NormalizeAngle(e.x), NormalizeAngle(e.y), NormalizeAngle(e.z)};
+}
+
 // Linear RGBA colour, components in [0, 1].
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

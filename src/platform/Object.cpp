@@ -136,7 +136,10 @@ Coroutine Component::StartCoroutine(Routine routine) {
 // --- GameObject ---------------------------------------------------------------
 
 GameObject::GameObject(Scene* scene, std::string n)
-    : name(std::move(n)), scene_(scene), transform_(this) {}
+    : name(std::move(n)),
+      instanceId(scene ? scene->engine().NextObjectId() : 0),
+      scene_(scene),
+      transform_(this) {}
 
 GameObject::~GameObject() = default;
 

@@ -2,6 +2,7 @@
 // object they point at is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +155,9 @@ class GameObject {
 
     std::string name;
     std::string tag = "Untagged";
+    // Unique in its engine and stable for the object's life; the same script gives the
+    // same ids (dumps name objects by it).
+    const uint64_t instanceId;
     bool CompareTag(const std::string& t) const { return tag == t; }
 
     Transform& transform() { return transform_; }

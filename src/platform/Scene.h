@@ -88,6 +88,18 @@ class Scene {
     double lastShownAt_ = -1e9;
 };
 
+// The first component of that kind in the scene, in creation order (null: none, or no
+// scene). Dumps look controllers up this way, since their static references are only set
+// once the scene has started.
+template <class T>
+T* FindFirstComponent(const Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& o : scene->objects()) {
+        if (T* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
 // Starts a build and ends it when leaving the scope.
 class BuildScope {
   public:

@@ -43,6 +43,9 @@ int touchCount() {
 hb::Touch GetTouch(int index) {
     return E().input().touches().at(static_cast<size_t>(index));
 }
+bool GetKeyDown(Key key, bool ctrl) {
+    return E().input().keyDown(key, ctrl);
+}
 }  // namespace Input
 
 namespace Random {
@@ -78,6 +81,9 @@ void SetString(const std::string& key, const std::string& value) {
 }
 void DeleteKey(const std::string& key) {
     E().prefs().DeleteKey(key);
+}
+void OverrideInt(const std::string& key, int value) {
+    E().prefs().OverrideInt(key, value);
 }
 }  // namespace PlayerPrefs
 

@@ -22,6 +22,8 @@ bool GetMouseButton(int button);
 Vector3 mousePosition();  // pixels, origin bottom-left
 int touchCount();
 hb::Touch GetTouch(int index);
+// The key went down in this frame (with Control held, when asked).
+bool GetKeyDown(Key key, bool ctrl = false);
 }  // namespace Input
 
 namespace Random {
@@ -40,6 +42,8 @@ void SetInt(const std::string& key, int value);
 std::string GetString(const std::string& key, const std::string& defaultValue = "");
 void SetString(const std::string& key, const std::string& value);
 void DeleteKey(const std::string& key);
+// For this run only (see PrefStore::OverrideInt); the next set of the key ends it.
+void OverrideInt(const std::string& key, int value);
 }  // namespace PlayerPrefs
 
 namespace SceneManager {

@@ -7,7 +7,9 @@ namespace hb::prefs {
 std::string HighScoreKey(int mode) { return kHighScorePrefix + std::to_string(mode); }
 
 int LevelSelected() { return PlayerPrefs::GetInt(kLevelSelected, 0); }
+// Setting the key ends an override of it (see PrefStore::OverrideInt).
 void SetLevelSelected(int mode) { PlayerPrefs::SetInt(kLevelSelected, mode); }
+void OverrideLevelSelected(int mode) { PlayerPrefs::OverrideInt(kLevelSelected, mode); }
 
 bool HasHighScore(int mode) { return PlayerPrefs::HasKey(HighScoreKey(mode)); }
 int HighScore(int mode) { return PlayerPrefs::GetInt(HighScoreKey(mode), 0); }

@@ -17,8 +17,14 @@ inline constexpr const char* kHighScorePrefix = "HighScore";
 // "HighScore" + the mode number in decimal, without leading zeros (HighScore7, HighScore-1).
 std::string HighScoreKey(int mode);
 
+// The mode the game scene starts in: the stored choice, or the one a shortcut (--level) set
+// for this run.
 int LevelSelected();
+// The menu's confirm: stores the choice and ends any shortcut's override.
 void SetLevelSelected(int mode);
+// A shortcut into a game: every game scene of this run (start, restart, the best-score key)
+// uses `mode`, and nothing is written, until the menu confirms a choice.
+void OverrideLevelSelected(int mode);
 
 bool HasHighScore(int mode);
 int HighScore(int mode);

@@ -6,6 +6,8 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "menus/KeyControls.h"
+#include "menus/camMusic.h"
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
@@ -171,12 +173,24 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+
+    // The music: its carrier survives restarts, so the loop plays on; the menu ends it.
+    GameObject* music = scene.CreateObject("Music");
+    music->AddComponent<camMusic>();
+    auto* player = music->AddComponent<AudioSource>();
+    player->outputGroup = "Music";
+    player->clip = assets.sounds.music;
+    player->loop = true;
+    player->playOnAwake = true;
+
+    scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    AddPrefsNotice(scene, canvasObject);
 }
 
 std::vector<SceneEntry> BuildList() {
     return {
-        {kIntroScene, nullptr},
-        {kTitleScreen, nullptr},
+        {kIntroScene, BuildIntroScene},
+        {kTitleScreen, BuildTitleScreen},
         {kSampleScene, BuildSampleScene},
         {kMenuScreen, BuildMenuScreen},
     };

@@ -19,8 +19,11 @@ inline constexpr const char* kTitleScreen = "TitleScreen";
 inline constexpr const char* kSampleScene = "SampleScene";
 inline constexpr const char* kMenuScreen = "MenuScreen";
 
-// Scenes not built yet stay in their slot without a builder (loading them is refused).
+// The program starts at build index 0.
 std::vector<SceneEntry> BuildList();
+
+void BuildIntroScene(Scene& scene);
+void BuildTitleScreen(Scene& scene);
 
 void BuildSampleScene(Scene& scene);
 // Makes the game scene's templates and sound clips ahead of its first load; safe to call
@@ -31,5 +34,8 @@ void BuildMenuScreen(Scene& scene);
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired
 // to the HUD controller and the board controller.
 void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
+// The line that says when best scores can't be saved or a damaged settings file was kept
+// aside (see PrefsNotice).
+void AddPrefsNotice(Scene& scene, GameObject* canvas);
 
 }  // namespace hb::scenes

@@ -263,4 +263,82 @@ GameSounds MakeGameSounds() {
     return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeMusicLoop()};
 }
 
+AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {
+    const int n = SampleCount(p.length, p.sampleRate);
+    std::vector<float> s(n);
+    Noise noise(p.seed);
+    // Two one-pole stages give a gentler slope than one; the cutoff follows a half sine.
+    float y1 = 0, y2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double u = static_cast<double>(i) / n;
+        const double arc = std::sin(kTwoPi * 0.5 * u);
+        const double cutoff = p.lowCutoff + (p.highCutoff - p.lowCutoff) * arc * arc;
+        const float k = 1.0f - static_cast<float>(std::exp(-kTwoPi * cutoff / p.sampleRate));
+        y1 += k * (noise.Next() - y1);
+        y2 += k * (y1 - y2);
+        s[i] = static_cast<float>(arc * y2);
+    }
+    Finish(s, 0.01f, 0.03f, p.peak, p.sampleRate);
+    return MakeClip(name, p.sampleRate, std::move(s));
+}
+
+AudioClipPtr MakeChime(const ChimeParams& p) {
+    const int n = SampleCount(p.length, p.sampleRate);
+    std::vector<float> s(n);
+    struct Bell {
+        float ratio, level, decayShare;
+    };
+    static constexpr Bell kBell[] = {
+        {1.0f, 1.0f, 1.0f}, {2.76f, 0.45f, 0.45f}, {5.40f, 0.2f, 0.25f}, {0.5f, 0.2f, 1.4f}};
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / p.sampleRate;
+        double v = 0;
+        for (const Bell& b : kBell) {
+            v += b.level * std::exp(-t / (p.decay * b.decayShare)) *
+                 std::sin(kTwoPi * p.frequency * b.ratio * t);
+        }
+        s[i] = static_cast<float>(v);
+    }
+    Finish(s, 0.002f, 0.2f, p.peak, p.sampleRate);
+    return MakeClip("chimeSFX", p.sampleRate, std::move(s));
+}
+
+AudioClipPtr MakeConfirm() {
+    constexpr int rate = 44100;
+    constexpr double kNotes[][2] = {{659.26, 0.0}, {987.77, 0.09}};  // E5, then B5
+    const int n = SampleCount(0.42f, rate);
+    std::vector<float> s(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double v = 0;
+        for (const auto& note : kNotes) {
+            const double u = t - note[1];
+            if (u < 0) continue;
+            const double env = std::min(1.0, u / 0.004) * std::exp(-u / 0.11);
+            v += env * (std::sin(kTwoPi * note[0] * u) + 0.3 * std::sin(kTwoPi * 2 * note[0] * u));
+        }
+        s[i] = static_cast<float>(v);
+    }
+    Finish(s, 0.001f, 0.05f, 0.6f, rate);
+    return MakeClip("selectSFX", rate, std::move(s));
+}
+
+MenuSounds MakeMenuSounds() {
+    // The stop tap: a deeper, woodier cousin of the button click.
+    ClickParams wood;
+    wood.frequency = 1400.0f;
+    wood.knock = 420.0f;
+    wood.knockLevel = 0.9f;
+    wood.knockDecay = 0.02f;
+    wood.length = 0.07f;
+    auto click = std::make_shared<AudioClip>(*MakeClick(wood));
+    click->name = "clickSFX";
+    SwishParams slow;
+    slow.length = 0.75f;
+    slow.highCutoff = 2200.0f;
+    slow.seed = 4;
+    return MenuSounds{MakeConfirm(), click, MakeChime(), MakeSwish(),
+                      MakeSwish(slow, "swishSlowSFX")};
+}
+
 }  // namespace hb

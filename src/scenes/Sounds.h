@@ -72,10 +72,16 @@ struct MusicChord {
 struct MusicParams {
     float tempo = 80.0f;  // beats per minute
     int beatsPerBar = 4;
+    // Two four-bar phrases, the second answering the first, so minutes of play do not hear
+    // the same dozen seconds over and over.
     std::vector<MusicChord> chords = {
         {36, {55, 59, 64}, {60, 64, 67, 71}},  // Cmaj7
         {33, {55, 60, 64}, {57, 60, 64, 67}},  // Am7
         {41, {57, 60, 64}, {53, 57, 60, 64}},  // Fmaj7
+        {43, {55, 59, 62}, {55, 59, 62, 67}},  // G
+        {40, {55, 59, 62}, {52, 55, 59, 62}},  // Em7
+        {33, {55, 60, 64}, {57, 60, 64, 69}},  // Am7, reaching higher
+        {38, {57, 60, 65}, {50, 53, 57, 60}},  // Dm7
         {43, {55, 59, 62}, {55, 59, 62, 67}},  // G, leaning back to the top
     };
     std::vector<int> arpPattern = {0, 1, 2, 3, 2, 1, 2, 1};  // indices into arp, per eighth
@@ -87,6 +93,36 @@ struct MusicParams {
     int sampleRate = 44100;
 };
 AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
+
+// The menu's sounds. A swoosh is noise whose colour sweeps up and back down, like air
+// pushed aside by the turning wheel; the slow one takes twice as long.
+struct SwishParams {
+    float length = 0.38f;        // seconds
+    float lowCutoff = 400.0f;    // Hz at both ends
+    float highCutoff = 3200.0f;  // Hz at the middle
+    float peak = 0.45f;
+    unsigned seed = 3;
+    int sampleRate = 44100;
+};
+AudioClipPtr MakeSwish(const SwishParams& params = {}, const char* name = "swishSFX");
+
+// A small bell: inharmonic partials that ring out, the higher ones faster.
+struct ChimeParams {
+    float frequency = 1318.5f;  // Hz (E6)
+    float length = 1.2f;        // seconds
+    float decay = 0.35f;        // seconds, time constant of the fundamental
+    float peak = 0.45f;
+    int sampleRate = 44100;
+};
+AudioClipPtr MakeChime(const ChimeParams& params = {});  // "chimeSFX"
+
+// Confirming a game: two quick plucked notes rising a fifth.
+AudioClipPtr MakeConfirm();  // "selectSFX" of the menu
+
+struct MenuSounds {
+    AudioClipPtr select, click, chime, swish, swishSlow;
+};
+MenuSounds MakeMenuSounds();
 
 struct GameSounds {
     AudioClipPtr select, pop, click, music;

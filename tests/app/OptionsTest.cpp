@@ -25,19 +25,45 @@ TEST(OptionsTest, OnlyPlayingTouchesThePlayersPreferenceFile) {
 }
 
 TEST(OptionsTest, MistakesAreRefusedWithAReason) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--size", "10x10"},
-                                                 {"--size", "wide"},
-                                                 {"--level"},
-                                                 {"--level", "two"},
-                                                 {"--headless"},
-                                                 {"--after", "-1"},
-                                                 {"--prefs", ""},
-                                                 {"--bogus"}}) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // "" only checks that there is one
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "10x10"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '10x10'"},
+        {{"--size", "wide"}, ""},
+        {{"--level"}, "option --level needs a value"},
+        {{"--level", "two"}, "--level takes 0 to 9, not 'two'"},
+        // Out of range: saved once, it used to spoil every later start.
+        {{"--level", "10"}, "--level takes 0 to 9, not '10'"},
+        {{"--level", "-1"}, "--level takes 0 to 9, not '-1'"},
+        {{"--level", "99999999999999999999"}, "--level takes 0 to 9, not '99999999999999999999'"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed takes a whole number from 0 to 18446744073709551615, not "
+         "'18446744073709551616'"},
+        {{"--headless"}, ""},
+        {{"--after", "-1"}, "--after takes a number of seconds, 0 or more, not '-1'"},
+        {{"--prefs", ""}, "--prefs needs a file path"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
         Options o;
         std::string error;
-        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0];
-        EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_FALSE(ParseOptions(c.args, &o, &error));
+        EXPECT_FALSE(error.empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {
+    EXPECT_EQ(Parse({"--level", "0"}).level, 0);
+    EXPECT_EQ(Parse({"--level", "9"}).level, 9);
+    EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).seed, UINT64_MAX);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <istream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/ScriptParser.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptTestUtil.h"
+#include "platform/PrefStore.h"
+#include "prefs/Prefs.h"
 
 namespace hb {
 namespace {
@@ -17,7 +23,7 @@ using testing::ScriptWorld;
 
 struct BadScript {
     const char* name;
-    const char* script;
+    std::string script;
     int rc;
     const char* message;  // the whole first line of stderr
 };
@@ -102,16 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BoardRowsUpsideDown", "board\n0 0 0 0 0 0 0 0\n# bottom\n1 1 1 1 1 1 1\n", 2,
                   "script:2: board row 1 has 8 cells, it needs 7 (rows count from 0 at the "
                   "bottom; even rows hold 8, odd rows 7)"},
-        BadScript{"ControlCharacters", "fr\x01mes 1", 2, "script:1: unknown command 'fr\\x01mes'"}),
+        BadScript{"ControlCharacters", "fr\x01mes 1", 2, "script:1: unknown command 'fr\\x01mes'"},
+        // Bytes that are not UTF-8 are escaped; whole UTF-8 characters are shown as they are.
+        BadScript{"BinaryBytes",
+                  "frames 1\n\x7f"
+                  "ELF\xff\xfe\xc3\xa9\xe2\x82 1",
+                  2, "script:2: unknown command '\\x7fELF\\xff\\xfe\xc3\xa9\\xe2\\x82'"},
+        BadScript{"OverlongLine", "frames 1\n" + std::string(65537, 'a') + "\n", 2,
+                  "script:2: line longer than 65536 characters"},
+        BadScript{"LongestLineIsFine", "# " + std::string(65534, 'a') + "\nfly", 2,
+                  "script:2: unknown command 'fly'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mistakes found while running: the lines before them have run.
 INSTANTIATE_TEST_SUITE_P(
     Running, BadScriptTest,
     ::testing::Values(
-        BadScript{"UnknownScene", "load Nowhere", 2,
-                  "script:1: unknown scene 'Nowhere' (scenes: SampleScene, MenuScreen, Empty, "
-                  "Controls, Dice)"},
+        BadScript{
+            "UnknownScene", "load Nowhere", 2,
+            "script:1: unknown scene 'Nowhere' (scenes: IntroScene, TitleScreen, SampleScene, "
+            "MenuScreen, Empty, Controls, Dice)"},
         BadScript{"UnknownControl", "load Controls\nclick Nope", 2,
                   "script:2: click: no control named 'Nope' in this scene"},
         BadScript{"HiddenControl", "load Controls\nclick Secret", 2,
@@ -149,11 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n"
                   "load SampleScene",
                   2, "script:1: board has 12 rows, but scene SampleScene holds 10"},
-        // Four colours in plain mode 0: a laid-out colour 5 cannot be drawn.
+        // Four colours in plain mode 0: a laid-out colour 5 is named at the load, which is
+        // when the mode is known (the pref may come after the board).
         BadScript{"BoardColourOutOfRange",
-                  "pref LevelSelected int 0\nboard\n5 0 0 0 0 0 0 0\nload SampleScene\n"
+                  "board\n0 0 0 0 0 0 0\n0 0 0 0 0 5 0 0\npref LevelSelected int 0\n"
+                  "load SampleScene\nframes 2",
+                  2,
+                  "script:5: board (line 3) has colour 5 in cell (5, 0), but mode 0 has colours "
+                  "0 to 3"},
+        // A value that selects no mode leaves the draws to say what went wrong.
+        BadScript{"BoardColourInUnknownMode",
+                  "pref LevelSelected int 12\nboard\n9 0 0 0 0 0 0 0\nload SampleScene\n"
                   "frames 2",
-                  2, "script:5: random draw: queued value 5 is outside the draw's range [0, 4)"},
+                  2, "script:5: random draw: queued value 9 is outside the draw's range [0, 0)"},
         BadScript{"ExpectMismatch", "frames 3\nexpect /frame 5\ndump /frame", 1,
                   "script:2: expected 5 at /frame, got 3"},
         BadScript{"ExpectTypeMismatch", "load Empty\nexpect /scene 0", 1,
@@ -240,7 +264,8 @@ TEST(StateDump, KeepsItsSectionsInOrderAndNullsWhatTheSceneLacks) {
     for (const auto& [k, v] : d.items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "buildIndex", "frame", "time", "prefs",
-                                              "log", "sounds", "mixer", "game", "hud", "ui"}));
+                                              "log", "sounds", "mixer", "game", "hud", "ui", "menu",
+                                              "splash", "music"}));
     EXPECT_EQ(d["scene"], "Controls");
     EXPECT_EQ(d["buildIndex"], 5);
     EXPECT_TRUE(d["game"].is_null());
@@ -490,6 +515,116 @@ TEST(ScriptRunner, SameScriptSameBytes) {
     ASSERT_EQ(rb.rc, 0) << rb.err;
     EXPECT_EQ(ra.out, rb.out);
     EXPECT_NE(ra.out, rc.out);
+}
+
+// A stream that cannot rewind and never ends: what `--script -` sees from a pipe, or
+// `--script /dev/zero`. Counts what was taken from it.
+class EndlessBuf : public std::streambuf {
+  public:
+    explicit EndlessBuf(std::string pattern) : pattern_(std::move(pattern)) {}
+    size_t taken = 0;
+
+  protected:
+    int_type underflow() override {
+        chunk_.clear();
+        while (chunk_.size() < 4096)
+            chunk_ += pattern_;
+        taken += chunk_.size();
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::string pattern_, chunk_;
+};
+
+// The same script through a pipe-like stream: no seeking back.
+class PipeBuf : public std::streambuf {
+  public:
+    explicit PipeBuf(std::string bytes) : bytes_(std::move(bytes)) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  protected:
+    pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+        return pos_type(off_type(-1));
+    }
+    pos_type seekpos(pos_type, std::ios::openmode) override { return pos_type(off_type(-1)); }
+
+  private:
+    std::string bytes_;
+};
+
+TEST(ScriptRunner, StopsReadingAtTheFirstOverlongLine) {
+    for (const char* pattern : {"\0", "x", "frames 1 "}) {
+        SCOPED_TRACE(pattern);
+        EndlessBuf buf(std::string(pattern, std::max<size_t>(1, std::strlen(pattern))));
+        std::istream in(&buf);
+        ScriptWorld world;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunScript(world.engine, in, ScriptOptions{}, out, err), 2);
+        EXPECT_EQ(err.str(), "script:1: line longer than 65536 characters\n");
+        EXPECT_LT(buf.taken, script::kMaxLineLength + 8192) << "read no further than the limit";
+        EXPECT_EQ(world.engine.frameCount(), 0u);
+    }
+}
+
+TEST(ScriptRunner, AScriptThatCannotRewindRunsTheSame) {
+    const std::string script =
+        "seed 7\nload SampleScene\nframes 3\ndump /game/rows/0\nboard\n. . . . . . . .\n"
+        "load SampleScene\nsettle\ndump /game/pieceCount\n";
+    ScriptWorld seekable;
+    const auto expected = seekable.Run(script);
+    ASSERT_EQ(expected.rc, 0) << expected.err;
+
+    PipeBuf buf(script);
+    std::istream in(&buf);
+    ASSERT_EQ(in.tellg(), std::streampos(-1));
+    ScriptWorld piped;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunScript(piped.engine, in, ScriptOptions{}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), expected.out);
+
+    // And a mistake at its end still stops it before anything runs.
+    PipeBuf bad("frames 5\ndump /frame\nfrmaes 2\n");
+    std::istream badIn(&bad);
+    ScriptWorld world;
+    std::ostringstream badOut, badErr;
+    EXPECT_EQ(RunScript(world.engine, badIn, ScriptOptions{}, badOut, badErr), 2);
+    EXPECT_EQ(badOut.str(), "");
+    EXPECT_EQ(world.engine.frameCount(), 0u);
+}
+
+TEST(ScriptRunner, AStopSignalEndsTheRunAfterItsFrame) {
+    ScriptWorld world;
+    ScriptOptions options;
+    options.stopSignal = [&] { return world.engine.frameCount() >= 5 ? 15 : 0; };
+    const auto r = world.Run("frames 3\ndump /frame\nframes 100\ndump /frame\n", options, nullptr);
+    EXPECT_EQ(r.rc, 128 + 15);
+    EXPECT_EQ(r.out, "3\n");
+    EXPECT_EQ(r.err, "script:3: stopped by signal 15\n");
+    EXPECT_EQ(world.engine.frameCount(), 5u);
+}
+
+// --level: the run plays its mode; the stored choice changes only through the menu.
+TEST(ScriptRunner, ALevelOverrideLastsTheRunAndTheMenuEndsIt) {
+    ScriptWorld world;
+    world.engine.MakeCurrent();
+    world.engine.prefs().SetInt("LevelSelected", 2);
+    prefs::OverrideLevelSelected(4);
+    const auto r = world.Run(
+        "load SampleScene\nframes 2\n"
+        "expect /game/levelNum 4\nexpect /hud/levelNum 4\nexpect /game/flags/timedMode true\n"
+        "expect /prefs/ints/LevelSelected 2\nexpect /prefs/ints/HighScore4 0\n"
+        // A restart loads the scene again: still the shortcut's mode.
+        "load SampleScene\nframes 2\nexpect /game/levelNum 4\n"
+        // The menu's choice: classic with five colours.
+        "load MenuScreen\nframes 2\nclick WheelFace1\nwait 3\nclick SubLevelUp\nclick PlayButton\n"
+        "frames 2\n"
+        "expect /scene \"SampleScene\"\nexpect /game/levelNum 6\n"
+        "expect /prefs/ints/LevelSelected 6\n");
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_FALSE(world.engine.prefs().IsOverridden("LevelSelected"));
 }
 
 // --- garbage in, a clean exit out --------------------------------------------------------

@@ -168,7 +168,11 @@ TEST_P(AdditiveStartTest, KeepsRowsZeroToFive) {
 INSTANTIATE_TEST_SUITE_P(Rows, AdditiveStartTest,
                          ::testing::Values(TrimCase{2, 10, 45, 5}, TrimCase{9, 12, 45, 5},
                                            TrimCase{8, 7, 45, 5}, TrimCase{2, 6, 45, 5},
-                                           TrimCase{2, 4, 30, 3}, TrimCase{0, 10, 75, 9}));
+                                           TrimCase{2, 4, 30, 3}, TrimCase{0, 10, 75, 9}),
+                         [](const auto& info) {
+                             return "Mode" + std::to_string(info.param.levelSelected) + "Rows" +
+                                    std::to_string(info.param.ySize);
+                         });
 
 TEST_F(BoardTest, ProgressiveStartGivesTwoDifferentPiecesOnePowerUpEach) {
     for (uint64_t seed : {1u, 2u, 3u, 17u, 99u}) {

@@ -53,7 +53,8 @@ TEST_P(SoakTest, RandomTapsKeepTheGridConsistent) {
     EXPECT_GT(pops, 0) << "seed " << seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, 28));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, 28),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace hb::testing

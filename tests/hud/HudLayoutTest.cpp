@@ -188,23 +188,5 @@ INSTANTIATE_TEST_SUITE_P(Phones, HudTextFitTest,
                                     std::to_string(static_cast<int>(info.param.y));
                          });
 
-TEST(MenuScreenTest, EveryModeButtonStoresItsModeAndStartsTheGame) {
-    for (int mode = 0; mode < 10; ++mode) {
-        Engine engine;
-        engine.SetFixedStep(1.0 / 60.0);
-        engine.SetBuildList(
-            {{"MenuScreen", scenes::BuildMenuScreen}, {"SampleScene", [](Scene&) {}}});
-        ASSERT_TRUE(engine.LoadSceneNow("MenuScreen"));
-        Pointer pointer(engine);
-        pointer.Frame();
-        GameObject* b = engine.activeScene()->Find("Mode" + std::to_string(mode));
-        ASSERT_NE(b, nullptr) << mode;
-        EXPECT_GE(b->GetComponent<RectTransform>()->rect().height, 120.0f);
-        pointer.Tap(b);
-        EXPECT_EQ(engine.prefs().GetInt("LevelSelected", -1), mode);
-        EXPECT_EQ(engine.activeScene()->name(), "SampleScene");
-    }
-}
-
 }  // namespace
 }  // namespace hb::testing

@@ -76,7 +76,12 @@ TEST_P(PowerUpDrawTest, ShowsExactlyTheDrawnIcon) {
     EXPECT_EQ(m->powerups.size(), 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, PowerUpDrawTest, ::testing::Values(0, 1, 2));
+// The draw's value picks the icon in this order.
+std::string IconName(const ::testing::TestParamInfo<int>& info) {
+    const char* names[] = {"Shuffle", "Lightning", "Destroy"};
+    return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Icons, PowerUpDrawTest, ::testing::Values(0, 1, 2), IconName);
 
 TEST_F(PieceTest, PopEffectPlaysWhereThePieceWasAndGoesThreeSecondsLater) {
     const Vector3 where = At(0, 0)->transform().position();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "platform/AudioTestSupport.h"
@@ -73,10 +75,30 @@ TEST_P(AudioParameter, DecibelsSetTheGroupGain) {
     EXPECT_EQ(audio->GroupGain("Music"), 1.0f);
 }
 
+// "Minus6_0206dB", "MinusInfinitydB": case names take only letters, digits and '_'.
+std::string LevelName(const ::testing::TestParamInfo<DbCase>& info) {
+    std::ostringstream s;
+    s << info.param.db;
+    std::string out;
+    for (char c : s.str()) {
+        if (c == '-') {
+            out += "Minus";
+        } else if (c == '.') {
+            out += '_';
+        } else if (c == 'i') {
+            out += "Infinity";
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            out += c;
+        }
+    }
+    return out + "dB";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, AudioParameter,
                          ::testing::Values(DbCase{0.0f, 1.0f}, DbCase{-6.0206f, 0.5f},
                                            DbCase{6.0206f, 2.0f}, DbCase{-20.0f, 0.1f},
-                                           DbCase{-92.1034f, 2.4822e-5f}, DbCase{-INFINITY, 0.0f}));
+                                           DbCase{-92.1034f, 2.4822e-5f}, DbCase{-INFINITY, 0.0f}),
+                         LevelName);
 
 TEST(AudioParameters, UnsetReadsAsFalseAndNonsenseIsIgnored) {
     auto audio = AudioDevice::Silent();

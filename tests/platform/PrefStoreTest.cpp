@@ -1,20 +1,28 @@
 #include "platform/PrefStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -85,7 +93,7 @@ class PrefStoreFileTest : public testing::Test {
 
     std::unique_ptr<FilePrefStore> Reopen(std::string* notice = nullptr) {
         std::string local;
-        auto store = FilePrefStore::Open(path_, notice != nullptr ? notice : &local);
+        auto store = FilePrefStore::Open(path_, notice != nullptr ? notice : &local, mustExist_);
         if (notice == nullptr) {
             EXPECT_EQ(local, "") << "unexpected notice on reopen";
         }
@@ -93,6 +101,7 @@ class PrefStoreFileTest : public testing::Test {
     }
 
     std::string dir_, path_;
+    std::string mustExist_;  // the home folder a store must never create
 };
 
 // --- the store itself ---------------------------------------------------------------------
@@ -237,6 +246,10 @@ TEST_P(PrefStoreCorruptTest, MovesFileAsideIntactAndStartsFresh) {
     EXPECT_TRUE(store->Strings().empty()) << Describe(*store);
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(ReadBytes(path_ + ".corrupt"), bytes);
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt.1"), "an older damaged file") << "kept, not replaced";
+    EXPECT_EQ(store->StartNotice(),
+              "Damaged settings file kept as prefs.json.corrupt; started afresh.");
+    EXPECT_EQ(store->SaveProblem(), "");
 
     store->SetInt("HighScore3", 42);
     EXPECT_EQ(store->LastError(), "");
@@ -248,24 +261,26 @@ TEST_P(PrefStoreCorruptTest, MovesFileAsideIntactAndStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, PrefStoreCorruptTest,
-    testing::Values(CorruptCase{"Empty", ""},
-                    CorruptCase{"GarbageBytes", std::string("\x00\xff\xfe\x13junk\x00", 10)},
-                    CorruptCase{"Truncated", R"({"version":1,"ints":{"HighScore3":12)"},
-                    CorruptCase{"TrailingJunk", R"({"ints":{}} x)"},
-                    CorruptCase{"TopLevelArray", "[1,2,3]"}, CorruptCase{"TopLevelNumber", "42"},
-                    CorruptCase{"IntsNotObject", R"({"ints":[1]})"},
-                    CorruptCase{"StringsNotObject", R"({"strings":"x"})"},
-                    CorruptCase{"IntHoldsString", R"({"ints":{"HighScore3":"12"}})"},
-                    CorruptCase{"IntHoldsNull", R"({"ints":{"HighScore3":null}})"},
-                    CorruptCase{"IntHoldsFraction", R"({"ints":{"HighScore3":1.5}})"},
-                    CorruptCase{"StringHoldsInt", R"({"strings":{"Name":5}})"},
-                    CorruptCase{"IntAboveRange", R"({"ints":{"HighScore3":2147483648}})"},
-                    CorruptCase{"IntBelowRange", R"({"ints":{"HighScore3":-2147483649}})"},
-                    CorruptCase{"IntFarAboveRange",
-                                R"({"ints":{"HighScore3":18446744073709551615}})"},
-                    CorruptCase{"KeyInBothKinds", R"({"ints":{"A":1},"strings":{"A":"1"}})"},
-                    CorruptCase{"InvalidUtf8", "{\"strings\":{\"Name\":\"\xff\"}}"},
-                    CorruptCase{"UnknownVersion", R"({"version":2,"ints":{}})"}),
+    testing::Values(
+        CorruptCase{"Empty", ""},
+        CorruptCase{"GarbageBytes", std::string("\x00\xff\xfe\x13junk\x00", 10)},
+        CorruptCase{"Truncated", R"({"version":1,"ints":{"HighScore3":12)"},
+        CorruptCase{"TrailingJunk", R"({"ints":{}} x)"}, CorruptCase{"TopLevelArray", "[1,2,3]"},
+        CorruptCase{"TopLevelNumber", "42"}, CorruptCase{"IntsNotObject", R"({"ints":[1]})"},
+        CorruptCase{"StringsNotObject", R"({"strings":"x"})"},
+        CorruptCase{"IntHoldsString", R"({"ints":{"HighScore3":"12"}})"},
+        CorruptCase{"IntHoldsNull", R"({"ints":{"HighScore3":null}})"},
+        CorruptCase{"IntHoldsFraction", R"({"ints":{"HighScore3":1.5}})"},
+        CorruptCase{"StringHoldsInt", R"({"strings":{"Name":5}})"},
+        CorruptCase{"IntAboveRange", R"({"ints":{"HighScore3":2147483648}})"},
+        CorruptCase{"IntBelowRange", R"({"ints":{"HighScore3":-2147483649}})"},
+        CorruptCase{"IntFarAboveRange", R"({"ints":{"HighScore3":18446744073709551615}})"},
+        CorruptCase{"KeyInBothKinds", R"({"ints":{"A":1},"strings":{"A":"1"}})"},
+        CorruptCase{"InvalidUtf8", "{\"strings\":{\"Name\":\"\xff\"}}"},
+        CorruptCase{"UnknownVersion", R"({"version":2,"ints":{}})"},
+        // The JSON reader stops at a NUL byte; what follows must not be lost.
+        CorruptCase{"NulThenGarbage", std::string("{\"ints\":{\"HighScore3\":5}}\0garbage", 33)},
+        CorruptCase{"NulAtTheEnd", std::string("{\"ints\":{}}\0", 12)}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
 
 TEST_F(PrefStoreFileTest, IgnoresAndClearsTempFilesOfDeadWriters) {
@@ -388,7 +403,7 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledMidWrite) {
 
 // --- when saving fails ------------------------------------------------------------------------
 
-enum class Sabotage { ParentIsAFile, DiskFull, ReadOnlyFolder };
+enum class Sabotage { ParentIsAFile, DiskFull, ReadOnlyFolder, ReadOnlyFile, MissingHome };
 
 class PrefStoreWriteFailureTest : public PrefStoreFileTest,
                                   public testing::WithParamInterface<Sabotage> {
@@ -417,6 +432,15 @@ class PrefStoreWriteFailureTest : public PrefStoreFileTest,
             case Sabotage::ReadOnlyFolder:
                 chmod(dir_.c_str(), 0500);
                 break;
+            case Sabotage::ReadOnlyFile:
+                // Refused even where a rename would get through (root, a writable folder): the
+                // player made the file read-only.
+                chmod(path_.c_str(), 0444);
+                break;
+            case Sabotage::MissingHome:
+                mustExist_ = dir_ + "/home";
+                path_ = mustExist_ + "/.local/share/hexbloom/prefs.json";
+                break;
         }
         broken_ = true;
     }
@@ -434,6 +458,12 @@ class PrefStoreWriteFailureTest : public PrefStoreFileTest,
                 break;
             case Sabotage::ReadOnlyFolder:
                 chmod(dir_.c_str(), 0700);
+                break;
+            case Sabotage::ReadOnlyFile:
+                chmod((dir_ + "/prefs.json").c_str(), 0600);
+                break;
+            case Sabotage::MissingHome:
+                mkdir(mustExist_.c_str(), 0700);
                 break;
         }
     }
@@ -457,19 +487,29 @@ TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
     Break();
     const std::string brokenPath = path_;
     auto store = Reopen();
+    std::vector<std::string> told;
+    store->onSaveFailure = [&](const std::string& line) { told.push_back(line); };
     store->SetInt("HighScore3", 900);
     EXPECT_EQ(store->GetInt("HighScore3"), 900);
     EXPECT_NE(store->LastError(), "");
+    EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
+        << store->SaveProblem();
+    EXPECT_EQ(store->SaveProblem().find('\n'), std::string::npos);
     store->SetString("PlayerName", "pat");
     EXPECT_NE(store->LastError(), "");
     EXPECT_EQ(store->GetString("PlayerName"), "pat");
+    EXPECT_EQ(told.size(), 1u) << "one cause, told once";
     EXPECT_EQ(ReadBytes(dir_ + "/prefs.json"), before);
     EXPECT_TRUE(TempFilesIn(dir_).empty());
+    if (!mustExist_.empty()) {
+        EXPECT_FALSE(fs::exists(mustExist_)) << "a home is never made up";
+    }
 
     // Once saving works again, the next change brings the whole file up to date.
     Repair();
     store->SetInt("LevelSelected", 4);
     EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(store->SaveProblem(), "") << "the notice clears with the first good save";
     auto again = Reopen();
     EXPECT_EQ(again->Path(), brokenPath);
     EXPECT_EQ(again->GetInt("HighScore3"), 900);
@@ -479,7 +519,8 @@ TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(Unwritable, PrefStoreWriteFailureTest,
                          testing::Values(Sabotage::ParentIsAFile, Sabotage::DiskFull,
-                                         Sabotage::ReadOnlyFolder),
+                                         Sabotage::ReadOnlyFolder, Sabotage::ReadOnlyFile,
+                                         Sabotage::MissingHome),
                          [](const testing::TestParamInfo<Sabotage>& info) {
                              switch (info.param) {
                                  case Sabotage::ParentIsAFile:
@@ -488,9 +529,374 @@ INSTANTIATE_TEST_SUITE_P(Unwritable, PrefStoreWriteFailureTest,
                                      return "DiskFull";
                                  case Sabotage::ReadOnlyFolder:
                                      return "ReadOnlyFolder";
+                                 case Sabotage::ReadOnlyFile:
+                                     return "ReadOnlyFile";
+                                 case Sabotage::MissingHome:
+                                     return "MissingHome";
                              }
                              return "Unknown";
                          });
+
+// --- paths that are not ours to touch ------------------------------------------------------
+
+// Everything under `root`, as it looks to someone checking that nothing changed: the kind,
+// permissions, inode, size, modification time and (for files) the bytes of every entry.
+std::map<std::string, std::string> Survey(const std::string& root) {
+    std::map<std::string, std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::none, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) continue;
+        std::ostringstream line;
+        line << std::oct << st.st_mode << std::dec << " ino " << st.st_ino << " size " << st.st_size
+             << " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " rdev "
+             << st.st_rdev;
+        if (S_ISREG(st.st_mode)) line << " bytes " << ReadBytes(path).value_or("(unreadable)");
+        if (S_ISLNK(st.st_mode)) line << " -> " << fs::read_symlink(path, ec).string();
+        found[path] = line.str();
+    }
+    return found;
+}
+
+struct PathCase {
+    const char* name;
+    // Puts the thing at `path`; false: the case cannot be made here (the reason in `*skip`).
+    std::function<bool(const std::string& dir, const std::string& path, std::string* skip)> make;
+    const char* reason;  // what the notice must say about it
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The socket of the Socket case, closed after the test.
+int openSocket = -1;
+
+class PrefStorePathTest : public PrefStoreFileTest, public testing::WithParamInterface<PathCase> {
+  protected:
+    void TearDown() override {
+        if (openSocket >= 0) close(openSocket);
+        openSocket = -1;
+        PrefStoreFileTest::TearDown();
+    }
+};
+
+TEST_P(PrefStorePathTest, IsNeverRenamedWrittenOrReplaced) {
+    const PathCase& c = GetParam();
+    std::string skip;
+    if (!c.make(dir_, path_, &skip)) GTEST_SKIP() << skip;
+    // A good copy of the store elsewhere in the folder, and the slots a damaged file would go
+    // to, must come through untouched too.
+    WriteBytes(dir_ + "/other.json", R"({"ints":{"HighScore3":7}})");
+    const auto before = Survey(dir_);
+
+    EXPECT_NE(PrefsPathProblem(path_), "") << "--prefs refuses it up front";
+    EXPECT_NE(PrefsPathProblem(path_).find(c.reason), std::string::npos) << PrefsPathProblem(path_);
+
+    std::string notice;
+    auto store = FilePrefStore::Open(path_, &notice);
+    EXPECT_FALSE(store->Usable());
+    EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
+    EXPECT_NE(notice.find("in memory"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find('\n'), std::string::npos) << "the notice is one line";
+    EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
+        << store->SaveProblem();
+    int told = 0;
+    store->onSaveFailure = [&](const std::string&) { ++told; };
+
+    // Play goes on with the values in memory.
+    store->SetInt("HighScore3", 900);
+    store->SetString("MusicSwitch", "false");
+    store->DeleteKey("HighScore3");
+    store->SetInt("HighScore3", 901);
+    EXPECT_EQ(store->GetInt("HighScore3"), 901);
+    EXPECT_EQ(store->GetString("MusicSwitch"), "false");
+    EXPECT_EQ(told, 0) << "said once, at opening";
+    EXPECT_EQ(Survey(dir_), before) << "nothing in the folder changed";
+}
+
+// Each case makes its thing at the store's path.
+INSTANTIATE_TEST_SUITE_P(
+    NotAFile, PrefStorePathTest,
+    testing::Values(
+        PathCase{"Folder",
+                 [](const std::string&, const std::string& path, std::string*) {
+                     fs::create_directory(path);
+                     WriteBytes(path + "/inside", "a file of the player's");
+                     return true;
+                 },
+                 "is a folder"},
+        PathCase{"Fifo",
+                 [](const std::string&, const std::string& path, std::string*) {
+                     return mkfifo(path.c_str(), 0600) == 0;
+                 },
+                 "is a named pipe"},
+        // Like /dev/null: only root may make one, so only root runs this case.
+        PathCase{"DeviceNode",
+                 [](const std::string&, const std::string& path, std::string* skip) {
+                     if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
+                     *skip = std::string("cannot make a device node: ") + strerror(errno);
+                     return false;
+                 },
+                 "is a device"},
+        PathCase{"Socket",
+                 [](const std::string&, const std::string& path, std::string* skip) {
+                     sockaddr_un addr{};
+                     addr.sun_family = AF_UNIX;
+                     if (path.size() >= sizeof addr.sun_path) {
+                         *skip = "temporary folder path too long for a socket";
+                         return false;
+                     }
+                     std::strcpy(addr.sun_path, path.c_str());
+                     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                     openSocket = fd;
+                     return fd >= 0 &&
+                            bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+                 },
+                 "is a socket"},
+        // Root reads every file, so only a user who is not root can have one it cannot read.
+        PathCase{"UnreadableFile",
+                 [](const std::string&, const std::string& path, std::string* skip) {
+                     if (geteuid() == 0) {
+                         *skip = "root reads every file";
+                         return false;
+                     }
+                     WriteBytes(path, R"({"ints":{"HighScore3":5}})");
+                     return chmod(path.c_str(), 0200) == 0;
+                 },
+                 "Permission denied"},
+        PathCase{"LinkToAFolder",
+                 [](const std::string& dir, const std::string& path, std::string*) {
+                     fs::create_directory(dir + "/real");
+                     return symlink("real", path.c_str()) == 0;
+                 },
+                 "is a folder"},
+        PathCase{"LinkLoop",
+                 [](const std::string&, const std::string& path, std::string*) {
+                     return symlink("prefs.json", path.c_str()) == 0;
+                 },
+                 "too many symbolic links"}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefStoreFileTest, AStoreStillToBeMadeIsFineUnlessAFileBlocksItsFolder) {
+    EXPECT_EQ(PrefsPathProblem(dir_ + "/new/deeper/prefs.json"), "");
+    WriteBytes(dir_ + "/blocker", "a file");
+    EXPECT_EQ(PrefsPathProblem(dir_ + "/blocker/deeper/prefs.json"),
+              dir_ + "/blocker is not a folder");
+}
+
+TEST_F(PrefStoreFileTest, AThingPutInPlaceDuringTheRunIsNotReplaced) {
+    auto store = Reopen();
+    store->SetInt("HighScore3", 100);
+    unlink(path_.c_str());
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    store->SetInt("HighScore3", 200);
+    EXPECT_NE(store->LastError().find("is a named pipe"), std::string::npos) << store->LastError();
+    struct stat st {};
+    ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(TempFilesIn(dir_).empty());
+}
+
+TEST_F(PrefStoreFileTest, ALinkedFileStaysLinkedAndIsWrittenBesideItsTarget) {
+    const std::string real = dir_ + "/synced/settings.json";
+    fs::create_directories(dir_ + "/synced");
+    WriteBytes(real, R"({"ints":{"HighScore3":5}})");
+    chmod(real.c_str(), 0640);
+    ASSERT_EQ(symlink("synced/settings.json", path_.c_str()), 0);
+
+    auto store = Reopen();
+    EXPECT_TRUE(store->Usable());
+    EXPECT_EQ(store->GetInt("HighScore3"), 5);
+    store->SetInt("HighScore3", 60);
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(fs::read_symlink(path_).string(), "synced/settings.json") << "still a link";
+    EXPECT_EQ(Reopen()->GetInt("HighScore3"), 60);
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "the player's permissions are kept";
+    EXPECT_TRUE(TempFilesIn(dir_).empty());
+    EXPECT_TRUE(TempFilesIn(dir_ + "/synced").empty());
+
+    // A damaged target is kept aside beside the target, and the link is left alone.
+    WriteBytes(real, "{damaged");
+    std::string notice;
+    auto fresh = Reopen(&notice);
+    EXPECT_EQ(ReadBytes(real + ".corrupt"), "{damaged");
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    fresh->SetInt("HighScore3", 1);
+    EXPECT_EQ(fs::read_symlink(path_).string(), "synced/settings.json");
+    EXPECT_EQ(Reopen()->GetInt("HighScore3"), 1);
+
+    // A link to a file still to be made: the first save makes it.
+    unlink(path_.c_str());
+    ASSERT_EQ(symlink("synced/later.json", path_.c_str()), 0);
+    auto later = Reopen();
+    later->SetInt("HighScore3", 2);
+    EXPECT_EQ(later->LastError(), "");
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_TRUE(fs::is_regular_file(dir_ + "/synced/later.json"));
+}
+
+TEST_F(PrefStoreFileTest, KeepsTheFiveMostRecentDamagedCopies) {
+    for (int i = 1; i <= 7; ++i) {
+        WriteBytes(path_, "damaged " + std::to_string(i));
+        std::string notice;
+        Reopen(&notice);
+        EXPECT_NE(notice, "");
+    }
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt"), "damaged 7");
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(ReadBytes(path_ + ".corrupt." + std::to_string(k)),
+                  "damaged " + std::to_string(7 - k));
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt.5"));
+
+    // Something that is not a regular file in a slot stops the move: the damaged file stays
+    // and is not overwritten either.
+    fs::remove(path_ + ".corrupt.2");
+    fs::create_directory(path_ + ".corrupt.2");
+    WriteBytes(path_, "damaged 8");
+    std::string notice;
+    auto store = Reopen(&notice);
+    EXPECT_FALSE(store->Usable()) << notice;
+    store->SetInt("HighScore3", 1);
+    EXPECT_EQ(ReadBytes(path_), "damaged 8");
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt"), "damaged 7");
+}
+
+TEST_F(PrefStoreFileTest, KeysOfANewerVersionSurviveASave) {
+    WriteBytes(path_, R"({"version":1,"ints":{"HighScore3":5},"strings":{},)"
+                      R"("themes":{"dark":true,"names":["a","b"]},"lastPlayed":"2026-12-24"})");
+    auto store = Reopen();
+    store->SetInt("HighScore3", 6);
+    auto doc = nlohmann::json::parse(*ReadBytes(path_));
+    EXPECT_EQ(doc["ints"]["HighScore3"], 6);
+    EXPECT_EQ(doc["themes"], nlohmann::json::parse(R"({"dark":true,"names":["a","b"]})"));
+    EXPECT_EQ(doc["lastPlayed"], "2026-12-24");
+    EXPECT_EQ(Reopen()->GetInt("HighScore3"), 6);
+}
+
+// A real full disk: a tiny file system of its own, where the system allows mounting one.
+class PrefStoreFullDiskTest : public PrefStoreFileTest {
+  protected:
+    void SetUp() override {
+        PrefStoreFileTest::SetUp();
+        disk_ = dir_ + "/disk";
+        fs::create_directory(disk_);
+        mounted_ = mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+        path_ = disk_ + "/prefs.json";
+    }
+    void TearDown() override {
+        if (mounted_) umount2(disk_.c_str(), MNT_DETACH);
+        PrefStoreFileTest::TearDown();
+    }
+    // Fills the file system to the last byte.
+    void Fill() {
+        const int fd = open((disk_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        while (write(fd, "x", 1) > 0) {
+        }
+        close(fd);
+    }
+    std::string disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(PrefStoreFullDiskTest, KeepsTheOldFileAndSavesOnceThereIsRoom) {
+    if (!mounted_) GTEST_SKIP() << "cannot mount a small file system here (not root)";
+    auto store = Reopen();
+    store->SetInt("HighScore3", 500);
+    ASSERT_EQ(store->LastError(), "");
+    const auto before = ReadBytes(path_);
+    Fill();
+    store->SetString("PlayerName", std::string(2000, 'p'));
+    EXPECT_EQ(store->SaveProblem(), "best scores can't be saved: No space left on device");
+    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_TRUE(TempFilesIn(disk_).empty());
+    fs::remove(disk_ + "/filler");
+    store->SetInt("HighScore3", 900);
+    EXPECT_EQ(store->SaveProblem(), "");
+    EXPECT_EQ(Reopen()->GetString("PlayerName"), std::string(2000, 'p'));
+}
+
+// Hostile files: whatever the bytes, opening and saving never crashes, and nothing appears in
+// the folder but the store and its damaged copies.
+TEST_F(PrefStoreFileTest, HostileFilesNeverCrashOrSpill) {
+    const std::vector<std::string> pieces = {"{",
+                                             "}",
+                                             "[",
+                                             "]",
+                                             "\"ints\"",
+                                             "\"strings\"",
+                                             "\"version\"",
+                                             ":",
+                                             ",",
+                                             "1",
+                                             "-1",
+                                             "2147483648",
+                                             "1e400",
+                                             "\"x\"",
+                                             "null",
+                                             "true",
+                                             std::string(1, '\0'),
+                                             "\xff",
+                                             "\\u0000",
+                                             "\"\\ud800\"",
+                                             " ",
+                                             "\n",
+                                             "{\"ints\":{\"a\":",
+                                             "{\"strings\":{\"a\":\"",
+                                             "//",
+                                             "/*"};
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes;
+        const int n = static_cast<int>(rng() % 24);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 8 == 0) {
+                bytes += static_cast<char>(rng() % 256);
+            } else {
+                bytes += pieces[rng() % pieces.size()];
+            }
+        }
+        WriteBytes(path_, bytes);
+        std::string notice;
+        auto store = FilePrefStore::Open(path_, &notice);
+        store->SetInt("HighScore3", i);
+        ASSERT_EQ(store->LastError(), "") << i;
+        ASSERT_EQ(Reopen()->GetInt("HighScore3"), i);
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name.rfind("prefs.json.corrupt", 0) == 0) << name;
+    }
+}
+
+// --- the run's own choice of mode ----------------------------------------------------------
+
+TEST(PrefStoreTest, AnOverrideIsReadButNeverWrittenAndEndsAtTheNextSet) {
+    CountingPrefStore store;
+    store.SetInt("LevelSelected", 3);
+    store.OverrideInt("LevelSelected", 7);
+    EXPECT_EQ(store.GetInt("LevelSelected"), 7);
+    EXPECT_TRUE(store.IsOverridden("LevelSelected"));
+    EXPECT_EQ(store.Ints().at("LevelSelected"), 3) << "the stored choice stays";
+    EXPECT_EQ(store.persisted, 1) << "an override writes nothing";
+    store.OverrideInt("Fresh", 2);
+    EXPECT_TRUE(store.HasKey("Fresh"));
+    EXPECT_EQ(store.Ints().count("Fresh"), 0u);
+
+    // Confirming the same choice that is stored still ends the override.
+    store.SetInt("LevelSelected", 3);
+    EXPECT_FALSE(store.IsOverridden("LevelSelected"));
+    EXPECT_EQ(store.GetInt("LevelSelected"), 3);
+    EXPECT_EQ(store.persisted, 1);
+}
 
 // --- where the store lives ------------------------------------------------------------------
 
@@ -546,6 +952,15 @@ TEST_F(DefaultPrefsPathTest, FollowsXdgDataHomeThenHome) {
         Set("HOME", c.home);
         EXPECT_EQ(DefaultPrefsPath(), c.expected);
     }
+}
+
+TEST_F(DefaultPrefsPathTest, NamesTheFolderThatMustAlreadyExist) {
+    Set("XDG_DATA_HOME", "/xdg/data/");
+    Set("HOME", "/home/pat");
+    EXPECT_EQ(DefaultPrefsRoot(), "/xdg");
+    Set("XDG_DATA_HOME", nullptr);
+    Set("HOME", "/home/pat/");
+    EXPECT_EQ(DefaultPrefsRoot(), "/home/pat");
 }
 
 TEST_F(DefaultPrefsPathTest, FallsBackToPasswordDatabaseWithoutHome) {

@@ -21,6 +21,7 @@ struct ClipCase {
     std::function<AudioClipPtr()> make;
     float minLength, maxLength;  // seconds
     bool loops;
+    const char* clipName = nullptr;  // when the case name differs (two clips share a name)
 };
 
 void PrintTo(const ClipCase& c, std::ostream* os) {
@@ -33,7 +34,7 @@ TEST_P(GameClip, IsCleanAndSafeToPlayAtFullVolume) {
     const ClipCase& c = GetParam();
     AudioClipPtr clip = c.make();
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name, c.name);
+    EXPECT_EQ(clip->name, c.clipName ? c.clipName : c.name);
     ASSERT_GT(clip->sampleRate, 0);
     ASSERT_FALSE(clip->samples.empty());
     EXPECT_GE(clip->Length(), c.minLength);
@@ -64,10 +65,17 @@ TEST_P(GameClip, IsCleanAndSafeToPlayAtFullVolume) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sounds, GameClip,
-    ::testing::Values(ClipCase{"selectSFX", [] { return MakeSelectBlip(); }, 0.05f, 0.15f, false},
-                      ClipCase{"popSFX", [] { return MakePop(); }, 0.1f, 0.25f, false},
-                      ClipCase{"selectButtonSFX", [] { return MakeClick(); }, 0.02f, 0.08f, false},
-                      ClipCase{"music", [] { return MakeMusicLoop(); }, 8.0f, 16.0f, true}),
+    ::testing::Values(
+        ClipCase{"selectSFX", [] { return MakeSelectBlip(); }, 0.05f, 0.15f, false},
+        ClipCase{"popSFX", [] { return MakePop(); }, 0.1f, 0.25f, false},
+        ClipCase{"selectButtonSFX", [] { return MakeClick(); }, 0.02f, 0.08f, false},
+        ClipCase{"music", [] { return MakeMusicLoop(); }, 8.0f, 30.0f, true},
+        ClipCase{"menuSelectSFX", [] { return MakeMenuSounds().select; }, 0.2f, 0.6f, false,
+                 "selectSFX"},
+        ClipCase{"clickSFX", [] { return MakeMenuSounds().click; }, 0.03f, 0.12f, false},
+        ClipCase{"chimeSFX", [] { return MakeMenuSounds().chime; }, 0.5f, 1.5f, false},
+        ClipCase{"swishSFX", [] { return MakeMenuSounds().swish; }, 0.2f, 0.6f, false},
+        ClipCase{"swishSlowSFX", [] { return MakeMenuSounds().swishSlow; }, 0.5f, 1.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 int ZeroCrossings(const AudioClip& clip) {

@@ -24,7 +24,8 @@
 //  - Touch screens: GLFW has no touch events, so RawInput::touches stays empty; the mouse
 //    stands in for the single finger the game needs.
 //  - Only one Window may be open at a time (it owns GLFW's global state).
-//  - No keyboard input for the game besides F11; no gamepads; no cursor hiding.
+//  - Keys for the game: the arrows, Enter, Escape and Q (with Control), as RawInput::keys;
+//    F11 toggles full screen. No other keys, no gamepads, no cursor hiding.
 //  - Without a display (no DISPLAY or WAYLAND_DISPLAY, or no GLES2 context) Window::Open
 //    fails with one line that points at --headless; the backend never falls back silently.
 #pragma once

@@ -107,8 +107,37 @@ struct Window::Callbacks {
         Self(w)->iconified_ = iconified == GLFW_TRUE;
         Damage(w);
     }
-    static void Key(GLFWwindow* w, int key, int, int action, int) {
-        if (key == GLFW_KEY_F11 && action == GLFW_PRESS) Self(w)->f11Latched_ = true;
+    static void Key(GLFWwindow* w, int key, int, int action, int mods) {
+        if (action != GLFW_PRESS) return;
+        if (key == GLFW_KEY_F11) Self(w)->f11Latched_ = true;
+        hb::Key k;
+        switch (key) {
+            case GLFW_KEY_LEFT:
+                k = hb::Key::Left;
+                break;
+            case GLFW_KEY_RIGHT:
+                k = hb::Key::Right;
+                break;
+            case GLFW_KEY_UP:
+                k = hb::Key::Up;
+                break;
+            case GLFW_KEY_DOWN:
+                k = hb::Key::Down;
+                break;
+            case GLFW_KEY_ENTER:
+            case GLFW_KEY_KP_ENTER:
+                k = hb::Key::Enter;
+                break;
+            case GLFW_KEY_ESCAPE:
+                k = hb::Key::Escape;
+                break;
+            case GLFW_KEY_Q:
+                k = hb::Key::Q;
+                break;
+            default:
+                return;
+        }
+        Self(w)->keysLatched_.push_back({k, (mods & GLFW_MOD_CONTROL) != 0});
     }
     static void MouseButton(GLFWwindow* w, int button, int action, int) {
         if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) Self(w)->pressLatched_ = true;
@@ -119,6 +148,18 @@ Window::Window() = default;
 
 Window::~Window() {
     Close();
+}
+
+void Window::SetIcon(const std::vector<WindowIcon>& sizes) {
+    // Wayland takes no icons and answers with an error that only lands in the last-error
+    // text; the compositor finds the icon through the desktop entry instead.
+    if (!window_ || sizes.empty()) return;
+    std::vector<GLFWimage> images;
+    for (const WindowIcon& icon : sizes) {
+        if (icon.rgba.size() != static_cast<size_t>(icon.width) * icon.height * 4) continue;
+        images.push_back({icon.width, icon.height, const_cast<unsigned char*>(icon.rgba.data())});
+    }
+    glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.data());
 }
 
 bool Window::Open(const WindowOptions& options, std::string* error) {
@@ -276,6 +317,7 @@ RawInput Window::SampleInput() {
     in.mouseY = p.y;
     in.toggleFullscreen = f11Latched_;
     f11Latched_ = false;
+    in.keys.swap(keysLatched_);
     return in;
 }
 

@@ -3,8 +3,10 @@
 // See DesktopBackend.h for what the desktop backend does and does not do.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/DrawList.h"
@@ -23,6 +25,12 @@ struct WindowOptions {
     std::string title = "Hexbloom";
     // Off forces 16-bit index batching as on GL ES 2.0 without GL_OES_element_index_uint.
     bool allow32BitIndices = true;
+};
+
+// One size of the window's icon: 8-bit RGBA, straight alpha, top row first.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
 };
 
 class Window {
@@ -44,6 +52,10 @@ class Window {
     bool ShouldClose() const;
     bool Iconified() const;
 
+    // The icon the window system shows for the window (title bar, task switcher); it picks
+    // the size that suits it. Where the system takes no icons (Wayland), nothing happens.
+    void SetIcon(const std::vector<WindowIcon>& sizes);
+
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     bool Fullscreen() const { return fullscreen_; }
@@ -57,7 +69,7 @@ class Window {
 
     // Mouse state in viewport pixels (origin bottom-left). A click that began and ended
     // between two samples still reads as held once, so quick taps are never lost.
-    // toggleFullscreen reports F11 since the last sample.
+    // toggleFullscreen reports F11 since the last sample; keys, the game keys pressed.
     RawInput SampleInput();
     // True when the picture must be redrawn whatever the game says: resized, exposed,
     // fullscreen switched. Clears the flag.
@@ -87,6 +99,7 @@ class Window {
     bool damaged_ = true;
     bool pressLatched_ = false;
     bool f11Latched_ = false;
+    std::vector<KeyPress> keysLatched_;  // since the last sample
     // Asking X11 for sizes, the cursor, the minimised state or the monitor's mode costs a
     // round trip to the server each time; callbacks keep them here instead, so an idle
     // frame talks to the window system only to look for new events.

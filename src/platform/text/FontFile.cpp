@@ -15,6 +15,8 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The font is the system's own copy, under its own licence (Bitstream Vera with the DejaVu
+// changes in the public domain; see LICENSE): we load it, we never ship it.
 // Asks fontconfig for DejaVu Sans. fontconfig always answers with its best match, which may
 // be another family entirely, so the answer only counts when the family really is ours.
 std::string AskFontconfig() {

@@ -1,0 +1,49 @@
+// Escape in the game pauses and resumes through the pause control; the end-of-game panel
+// is left to its own buttons.
+#include <gtest/gtest.h>
+
+#include "game/GameManager.h"
+#include "hud/GUIManager.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
+#include "scenes/Scenes.h"
+
+namespace hb::testing {
+namespace {
+
+RawInput Escape() {
+    RawInput in;
+    in.keys = {{Key::Escape, false}};
+    return in;
+}
+
+TEST(GameKeysTest, EscapePausesAndResumes) {
+    Engine engine;
+    engine.log().echoToStderr = false;
+    engine.SetFixedStep(1.0 / 60.0);
+    engine.SetBuildList(scenes::BuildList());
+    UISystem::Install(engine);
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    for (int i = 0; i < 120; ++i)
+        engine.FrameFixed({});
+    GUIManager* gui = GUIManager::instance.get();
+    GameManager* game = GameManager::instance.get();
+    ASSERT_TRUE(gui && game);
+    ASSERT_FALSE(game->isMoving);
+
+    engine.FrameFixed(Escape());
+    EXPECT_TRUE(gui->pauseText->activeSelf());
+    EXPECT_TRUE(game->isMoving);
+    engine.FrameFixed(Escape());
+    EXPECT_FALSE(gui->pauseText->activeSelf());
+    EXPECT_FALSE(game->isMoving);
+
+    gui->GameOverPanel();
+    const bool paused = game->isMoving;
+    engine.FrameFixed(Escape());
+    EXPECT_FALSE(gui->pauseText->activeSelf());
+    EXPECT_EQ(game->isMoving, paused);
+}
+
+}  // namespace
+}  // namespace hb::testing
