@@ -6,7 +6,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
 #include "scenes/Look.h"
-#include "scenes/Scenes.h"
 
 namespace hb {
 
@@ -29,14 +28,9 @@ void GameClient::BuildDrawList(DrawList& out) {
         out.Clear();
         if (font_) font_->Bind(out);
     }
+    // No version over the picture: the title and the menu carry their own label, and the
+    // game screen keeps its corners for the game.
     out.clearColor = look::BackgroundColor();
-    // The title and the menus carry it; the game screen keeps its corners for the game.
-    const bool inGame = scene && scene->name() == scenes::kSampleScene;
-    if (showVersion && !inGame && font_ && font_->Loaded()) {
-        const float px = std::max(11.0f, engine_.screenHeight() / 80.0f);
-        font_->AppendText(out, "Hexbloom " HEXBLOOM_VERSION, px * 0.6f, px * 0.5f, px,
-                          Color(1, 1, 1, 0.35f));
-    }
     engine_.MarkDrawn();
 }
 

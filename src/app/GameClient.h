@@ -22,9 +22,6 @@ class GameClient : public FrameClient {
     void BuildDrawList(DrawList& out) override;
     bool QuitRequested() const override { return engine_.quitRequested(); }
 
-    // Small build name and version in a corner, outside the game scene.
-    bool showVersion = true;
-
   private:
     Engine& engine_;
     Font* font_;
