@@ -19,6 +19,7 @@
 #include "pieces/MouseManager.h"
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
+#include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "prefs/Prefs.h"
 
@@ -622,6 +623,18 @@ class Runner {
 };
 
 }  // namespace
+
+void UseTestAds(Engine& engine, ScriptOptions* options) {
+    options->setAdOutcome = [&engine](const std::string& outcome, std::string* error) {
+        TestAdService::Outcome o;
+        if (!TestAdService::ParseOutcome(outcome, &o)) {
+            *error = "unknown outcome '" + outcome + "'";
+            return false;
+        }
+        engine.testAds().SetOutcome(o);
+        return true;
+    };
+}
 
 int RunScript(Engine& engine, std::istream& script, const ScriptOptions& options, std::ostream& out,
               std::ostream& err, ScriptHost* host) {

@@ -46,6 +46,9 @@ struct ScriptOptions {
     std::function<int()> stopSignal;
 };
 
+// Points `ad` at the engine's test ad service.
+void UseTestAds(Engine& engine, ScriptOptions* options);
+
 // Runs the script against `engine`, which is already set up with the build list, the
 // preference store and the audio device. Dumps go to `out`, mistakes to `err`. Returns
 // the exit code.

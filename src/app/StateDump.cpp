@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ads/AdInitialize.h"
+#include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "menus/MenuDump.h"
@@ -10,6 +12,7 @@
 #include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/PrefStore.h"
+#include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
 
@@ -227,6 +230,22 @@ OrderedJson UiSection(Scene* scene) {
     return ui;
 }
 
+// The ad unit, and the start-up values when the scene carries them; `next` is what the
+// test service does with the next request.
+OrderedJson AdsSection(Engine& engine, const AdManager& ads, const AdInitialize* init) {
+    OrderedJson a = OrderedJson::object();
+    a["initialized"] = engine.ads().IsInitialized();
+    a["testMode"] = init ? OrderedJson(init->_testMode) : OrderedJson(nullptr);
+    a["gameId"] = init ? OrderedJson(init->_gameId) : OrderedJson(nullptr);
+    a["adUnitId"] = ads._adUnitId;
+    a["firstStart"] = ads.firstStart;
+    a["loads"] = ads.loads;
+    a["shows"] = ads.shows;
+    a["rewards"] = ads.rewards;
+    a["next"] = TestAdService::OutcomeName(engine.testAds().outcome());
+    return a;
+}
+
 void WriteString(const std::string& s, std::string& out) {
     out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -405,6 +424,9 @@ OrderedJson StateJson(Engine& engine) {
     d["hud"] = gui ? HudSection(*gui) : OrderedJson(nullptr);
     d["ui"] = UiSection(scene);
     AddMenuSections(scene, d);
+    const AdManager* ads = FindInScene<AdManager>(scene);
+    d["ads"] =
+        ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene)) : OrderedJson(nullptr);
     return d;
 }
 

@@ -22,6 +22,7 @@
 #include "app/Signals.h"
 #include "app/WindowScriptHost.h"
 #include "platform/PrefStore.h"
+#include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
@@ -135,6 +136,7 @@ bool CheckPaths(const Options& o, std::string* error) {
 // is null.
 int RunScriptOption(const Options& o, Engine& engine, ScriptHost* host) {
     ScriptOptions so;
+    UseTestAds(engine, &so);
     if (o.seed) {
         so.seed = *o.seed;
         so.seedGiven = true;
@@ -204,6 +206,8 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
         return rc;
     }
 
+    // Played by hand, a test ad is a card the player closes or skips.
+    engine.testAds().showCard = true;
     // The shortcut into a game plays its mode for this run and leaves the stored choice alone.
     if (o.level) prefs::OverrideLevelSelected(*o.level);
     // A new board every launch, unless a seed asks for a particular one.

@@ -9,6 +9,8 @@
 //   Chill.cpp        the chill refill: feed scans and growing columns
 //   Additive.cpp     additive rows laid on top of the heap
 //   GameOver.cpp     the move test and the end of a game
+//   Powerups.cpp     what a power-up adds to a group, and the power-up drop
+//   ads/AdReward.cpp the reward of a watched ad
 #pragma once
 
 #include <string>
@@ -156,6 +158,15 @@ class GameManager : public Component {
     void GameOverAD();
     PieceList& GetValidHexToDestroy();
 
+    // --- power-ups (Powerups.cpp) -------------------------------------------------------------
+    void findPowerup(const Piece& clickedBlock);
+    void InstantiatePowerup();
+    Cell ProgFindHighestHex();
+
+    // --- ad reward (ads/AdReward.cpp) ------------------------------------------------------
+    // A watched ad: the panels close, play goes on and the mode's reward is granted.
+    void AdReward();
+
     // --- helpers shared by the rule files ------------------------------------------------------
     // The piece count: children of the board object, hidden ones and ones destroyed in
     // this frame included.
@@ -167,6 +178,9 @@ class GameManager : public Component {
     bool IsFree(int x, int y) const;
 
   private:
+    // Up to `leftOverCount` distinct random pieces pop; `challenge` adds the move counter's
+    // score line.
+    void ClearHexesPass(bool challenge);
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
     void SettledScanEnd();    // the end of a gravity scan that found the board at rest

@@ -40,6 +40,11 @@ void GameManager::findNeighbor(const Piece& clickedBlock) {
         m->isMatch = true;
         findNeighbor(c);
         adjacents.push_back(c);
+        // One lightning per first tap: the first member the search finishes with.
+        if (m->lightningIcon && m->lightningIcon->activeSelf() && !findpwrup) {
+            findpwrup = true;
+            findPowerup(c);
+        }
     }
 
     if (!found.empty()) SelConnected();

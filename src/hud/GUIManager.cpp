@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/AudioSettings.h"
 #include "prefs/Prefs.h"
@@ -146,6 +147,7 @@ void GUIManager::GameOverPanel() {
 void GUIManager::ADPanel() {
     GameManager* game = GameManager::instance.get();
     Show(adPanel, true);
+    if (AdManager* ads = AdManager::instance.get()) ads->LoadAd();
     if (!game) return;
 
     Write(gameOverAdText, "no more moves");

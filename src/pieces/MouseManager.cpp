@@ -78,6 +78,10 @@ void MouseManager::DownMouse() {
         gm->findpwrup = false;
     }
     gm->findNeighbor(gameObject());
+    if (powerupActive) {
+        gm->findPowerup(gameObject());
+        gm->findpwrup = true;
+    }
 }
 
 void MouseManager::ParticleOnDestroy() {

@@ -5,6 +5,7 @@
 #include "platform/Components.h"
 #include "platform/PrefStore.h"
 #include "platform/SceneRenderer.h"
+#include "platform/TestAdService.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace hb {
@@ -18,7 +19,9 @@ Engine::Engine()
       prefs_(memoryPrefs_.get()),
       silentAudio_(AudioDevice::Silent()),
       audio_(silentAudio_.get()),
-      mixer_(std::make_unique<AudioMixer>(this)) {
+      mixer_(std::make_unique<AudioMixer>(this)),
+      testAds_(std::make_unique<TestAdService>(*this)),
+      ads_(testAds_.get()) {
     previousCurrent_ = gCurrent;
     gCurrent = this;
 }
@@ -45,6 +48,10 @@ void Engine::SetPrefs(PrefStore* store) {
 void Engine::SetAudio(AudioDevice* device) {
     audio_ = device ? device : silentAudio_.get();
     mixer_->ApplyAll();
+}
+
+void Engine::SetAds(AdService* service) {
+    ads_ = service ? service : testAds_.get();
 }
 
 void Engine::SetBuildList(std::vector<SceneEntry> list) {
@@ -145,6 +152,7 @@ void Engine::Frame(double dt, const RawInput& raw, int screenWidth, int screenHe
     posted.swap(posted_);
     for (auto& fn : posted)
         fn();
+    ads_->Poll(time_);
 
     // 2. Input.
     input_.Sample(raw);

@@ -2,7 +2,8 @@
 // the frame loop that drives them.
 //
 // One frame, in order (tests rely on it):
-//   1. Time advances by one frame; callbacks posted since the last frame are delivered.
+//   1. Time advances by one frame; callbacks posted since the last frame are delivered,
+//      then the answers of the ad service that are due.
 //   2. Input is sampled: pointer pressed this frame, position, touches and their phases.
 //   3. Interface events: the control under a press (front-most first) takes it.
 //   4. Start for every active component that has not started (creation order).
@@ -36,6 +37,8 @@ namespace hb {
 class PrefStore;
 class AudioDevice;
 class AudioMixer;
+class AdService;
+class TestAdService;
 
 struct SceneEntry {
     std::string name;
@@ -108,6 +111,10 @@ class Engine {
     AudioDevice& audio() { return *audio_; }
     AudioMixer& mixer() { return *mixer_; }
     void SetAudio(AudioDevice* device);  // not owned; null: back to the silent device
+    // The rewarded-ad service; by default the engine's own test service.
+    AdService& ads() { return *ads_; }
+    TestAdService& testAds() { return *testAds_; }
+    void SetAds(AdService* service);  // not owned; null: back to the test service
 
     void Quit() { quitRequested_ = true; }
     uint64_t NextObjectId() { return nextObjectId_++; }
@@ -136,6 +143,8 @@ class Engine {
     std::unique_ptr<AudioDevice> silentAudio_;
     AudioDevice* audio_;
     std::unique_ptr<AudioMixer> mixer_;
+    std::unique_ptr<TestAdService> testAds_;
+    AdService* ads_;
 
     bool fixedMode_ = false;
     double fixedStep_ = 1.0 / 60.0;

@@ -110,6 +110,24 @@ void Quit() {
 }
 }  // namespace Application
 
+namespace Advertisement {
+bool isInitialized() {
+    return E().ads().IsInitialized();
+}
+bool isSupported() {
+    return E().ads().IsSupported();
+}
+void Initialize(const std::string& gameId, bool testMode, AdInitializationListenerRef listener) {
+    E().ads().Initialize(gameId, testMode, std::move(listener));
+}
+void Load(const std::string& adUnitId, AdLoadListenerRef listener) {
+    E().ads().Load(adUnitId, std::move(listener));
+}
+void Show(const std::string& adUnitId, AdShowListenerRef listener) {
+    E().ads().Show(adUnitId, std::move(listener));
+}
+}  // namespace Advertisement
+
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles) {
     return E().activeScene()->Instantiate(prefab, position, eulerAngles);
 }

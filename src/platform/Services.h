@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/Ads.h"
 #include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -56,6 +57,16 @@ void DontDestroyOnLoad(GameObject* object);
 namespace Application {
 void Quit();
 }
+
+// The rewarded-ad service of the running engine (see Ads.h): answers come at the start
+// of a later frame, to listeners still alive then.
+namespace Advertisement {
+bool isInitialized();
+bool isSupported();
+void Initialize(const std::string& gameId, bool testMode, AdInitializationListenerRef listener);
+void Load(const std::string& adUnitId, AdLoadListenerRef listener);
+void Show(const std::string& adUnitId, AdShowListenerRef listener);
+}  // namespace Advertisement
 
 // Object service of the active scene.
 GameObject* Instantiate(const Prefab& prefab, Vector3 position, Vector3 eulerAngles);

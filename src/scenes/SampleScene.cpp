@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdInitialize.h"
+#include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "menus/KeyControls.h"
@@ -11,6 +13,7 @@
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
+#include "scenes/AdOfferLook.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
 #include "scenes/Scenes.h"
@@ -23,6 +26,9 @@ namespace {
 // The colour tags the rules compare; the look (colour and symbol) is only how they show.
 constexpr std::array<const char*, 8> kColourTags = {"Amber",  "Sky",       "Jade",   "Lemon",
                                                     "Cobalt", "Vermilion", "Orchid", "Pearl"};
+
+// The game's id with the rewarded-ad service.
+constexpr const char* kAdGameId = "hexbloom-5481327";
 
 // Sorting orders: tiles behind pieces, icons over pieces, shards over everything.
 constexpr int kTileOrder = 0;
@@ -185,6 +191,17 @@ void BuildSampleScene(Scene& scene) {
 
     scene.CreateObject("Keys")->AddComponent<GameKeys>();
     AddPrefsNotice(scene, canvasObject);
+
+    // The rewarded ads. The service is started here for now; its is-initialised test
+    // makes every later load of this scene leave it alone.
+    auto* adInit = scene.CreateObject("AdInitialize")->AddComponent<AdInitialize>();
+    adInit->_androidGameId = kAdGameId;
+    adInit->_testMode = true;
+    auto* ads = scene.CreateObject("AdManager")->AddComponent<AdManager>();
+    ads->_androidAdUnitId = "Rewarded_Android";
+    GameObject* showAd = scene.FindIncludingInactive("ShowAdButton");
+    ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
+    DecorateShowAdButton(scene, ads->_showAdButton.get());
 }
 
 std::vector<SceneEntry> BuildList() {
