@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "BenchGame.h"
 #include "game/GameManager.h"
 #include "pieces/MouseManager.h"
 #include "platform/PrefStore.h"
@@ -16,34 +17,6 @@
 
 namespace hb {
 namespace {
-
-struct GameFixture {
-    Engine engine;
-    explicit GameFixture(int level) {
-        engine.SetBuildList(scenes::BuildList());
-        UISystem::Install(engine);
-        engine.SetFixedStep(1.0 / 60.0);
-        engine.SetScreenSize(900, 1600);
-        prefs::SetLevelSelected(level);
-        engine.LoadSceneNow(scenes::kSampleScene);
-        // The reveal shows one piece a frame; run until the board is complete and at rest.
-        for (int i = 0; i < 400; ++i) {
-            engine.FrameFixed(RawInput{});
-            GameManager* gm = GameManager::instance.get();
-            if (gm && gm->board.empty() && !gm->isShifting && !gm->isMoving && !gm->hexAvail) break;
-        }
-    }
-    GameManager& game() { return *GameManager::instance; }
-    void Tap(Vector3 world) {
-        const Vector3 s = game().cam->WorldToScreenPoint(world);
-        RawInput down;
-        down.mouseHeld = true;
-        down.mouseX = s.x;
-        down.mouseY = s.y;
-        engine.FrameFixed(down);
-        engine.FrameFixed(RawInput{});
-    }
-};
 
 void BM_DrawListFullBoardWithPopEffects(benchmark::State& state) {
     GameFixture f(7);

@@ -70,6 +70,7 @@ void GameManager::DetectLevel() {
         progMode = true;
         GUIManager::instance->progMode();
         progLV = 0;
+        UpdateProgMin();
     }
 }
 
@@ -111,14 +112,31 @@ void GameManager::Update() {
         }
     }
 
-    // Settle: the reveal is over, so let gravity have a look at the new board.
+    // The shuffle: hide one piece a frame, then deal them all out over a few frames, then
+    // show one a frame.
+    if (!shuffleRemove.empty() && canShuffle) {
+        isShifting = true;
+        DeactivateShuffleBoard();
+    }
+    if (shuffleRemove.empty() && !shuffle.empty()) {
+        isShifting = true;
+        DoTheShuffle();
+        canShuffle = false;
+    }
+    if (shuffleRemove.empty() && shuffleCoor.empty() && !reactivate.empty()) {
+        ReactivateShuffleBoard();
+    }
+
+    // Settle: the reveal or the shuffle is over, so let gravity have a look at the board.
     if (shuffleRemove.empty() && shuffleCoor.empty() && board.empty() && reactivate.empty() &&
         isShifting) {
         isShifting = false;
         hexAvail = true;
     }
 
-    if (static_cast<int>(shuffleRemove.size()) == PieceCount()) canShuffle = true;
+    // Armed once the popped pieces have gone: only the collected pieces are left. Entries
+    // destroyed since (a level clear) no longer count.
+    if (LiveShuffleRemove() == PieceCount()) canShuffle = true;
 
     if (timedMode && gui->pauseText->activeSelf()) isCountingDown = false;
 

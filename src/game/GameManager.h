@@ -10,6 +10,8 @@
 //   Additive.cpp     additive rows laid on top of the heap
 //   GameOver.cpp     the move test and the end of a game
 //   Powerups.cpp     what a power-up adds to a group, and the power-up drop
+//   Shuffle.cpp      collecting, hiding, placing and showing the shuffled pieces
+//   Progressive.cpp  the level table, the advance and the level rebuild
 //   ads/AdReward.cpp the reward of a watched ad
 #pragma once
 
@@ -166,6 +168,26 @@ class GameManager : public Component {
     // --- ad reward (ads/AdReward.cpp) ------------------------------------------------------
     // A watched ad: the panels close, play goes on and the mode's reward is granted.
     void AdReward();
+
+    // --- shuffle (Shuffle.cpp) ----------------------------------------------------------------
+    void GetShuffleBoard();
+    void DeactivateShuffleBoard();
+    void DoTheShuffle();
+    void ReactivateShuffleBoard();
+    int LiveShuffleRemove() const;  // entries of `shuffleRemove` that still name a piece
+    bool HoldsPieceOutsideShuffle(Cell cell) const;
+    // From the pop that collects the pieces until the last one is shown again. Gravity
+    // moves nothing meanwhile: a piece that fell out of its collected cell would be dealt
+    // into another one and stay in both.
+    bool ShuffleUnderWay() const {
+        return !shuffleRemove.empty() || !shuffle.empty() || !reactivate.empty();
+    }
+
+    // --- progressive levels (Progressive.cpp) -------------------------------------------------
+    void UpdateProgMin();
+    void DetectLevelEnd(bool noMove, int pieces);  // the move test's progressive rule
+    void progInstantiateBoard();
+    Routine waitToInstantiate();
 
     // --- helpers shared by the rule files ------------------------------------------------------
     // The piece count: children of the board object, hidden ones and ones destroyed in

@@ -4,6 +4,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "pieces/MouseManager.h"
 
 namespace hb {
 
@@ -40,6 +41,11 @@ void GameManager::DetectGameOver() {
             if (x + 1 < xSize) test(x + 1, y);
             // Two entries are enough to know a move is left somewhere in this row.
             if (hasNeighbors.size() > 1) break;
+            // A power-up piece is a move of its own: it selects something when tapped.
+            if (progMode) {
+                const MouseManager* m = MM(p);
+                if (m && !m->isDestroyed && m->powerupActive) hasNeighbors.push_back(p);
+            }
         }
     }
 
@@ -65,7 +71,50 @@ void GameManager::DetectGameOver() {
         !gameOverAD) {
         GameOverAD();
     }
+    if (progMode && settled()) DetectLevelEnd(noMove, pieces);
     if (!progMode && pieces == 0) GameOver();
+}
+
+void GameManager::DetectLevelEnd(bool noMove, int pieces) {
+    const int score = GUIManager::instance->score;
+    if (pieces >= 1 && noMove) {
+        if (score < progMIN) {
+            GameOverAD();
+        } else if (!proglvlchanged) {
+            if (progLV == 12) {
+                GameOver();
+            } else {
+                // The level is done: what is left pops with one sound and scores nothing,
+                // and the next level follows a second later.
+                PieceList& rest = GetValidHexToDestroy();
+                if (audioSource1) audioSource1->PlayOneShot(popSFX);
+                for (const Piece& p : rest) {
+                    MouseManager* m = MM(p);
+                    if (!m) continue;
+                    Destroy(p.get());
+                    m->isDestroyed = true;
+                    m->ParticleOnDestroy();
+                }
+                ClearList();
+                proglvlchanged = true;
+                StartCoroutine(waitToInstantiate());
+            }
+        }
+    }
+    // Emptied by play: the board-clear bonus counts toward the goal.
+    if (pieces == 0) {
+        if (score + 3000 < progMIN) {
+            GameOver();
+        } else if (!proglvlchanged) {
+            if (progLV == 12) {
+                GameOver();
+            } else {
+                GUIManager::instance->UpdateScore();
+                proglvlchanged = true;
+                UpdateProgMin();
+            }
+        }
+    }
 }
 
 void GameManager::GameOver() {

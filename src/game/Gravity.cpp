@@ -25,6 +25,7 @@ Routine GameManager::FindEmptyHex() {
             const bool downLeftFree = even ? (x >= 1 && IsFree(x - 1, y - 1)) : IsFree(x, y - 1);
             const bool downRightFree = even ? (x <= 6 && IsFree(x, y - 1)) : IsFree(x + 1, y - 1);
             if (!(downLeftFree || downRightFree) || !MM(cloneArray(x, y))->canMove) continue;
+            if (ShuffleUnderWay()) continue;  // its pieces keep their cells until it settles
             co_await StartCoroutine(ShiftHexDown(x, y, 0.3f));
             // One move per row and scan; the rest of this row waits for a later scan.
             break;
@@ -39,7 +40,7 @@ Routine GameManager::FindEmptyHex() {
         if (!cloneArray(c, 0)) continue;
         const bool slideRight = c <= 2 && IsFree(c + 1, 0);
         const bool slideLeft = c >= 5 && IsFree(c - 1, 0);
-        if ((slideRight || slideLeft) && MM(cloneArray(c, 0))->canMove) {
+        if ((slideRight || slideLeft) && MM(cloneArray(c, 0))->canMove && !ShuffleUnderWay()) {
             co_await StartCoroutine(ShiftHexDown(c, 0, 0.3f));
         }
     }

@@ -70,16 +70,23 @@ void GameManager::DeselConnected() {
 void GameManager::DestroyConnected() {
     if (audioSource1) audioSource1->PlayOneShot(popSFX);
     blocksDestroyed = 0;
+    bool shuffles = false;
     for (const Piece& g : adjacents) {
         MouseManager* m = MM(g);
         if (!m) continue;
+        shuffles = shuffles || (m->shuffleIcon && m->shuffleIcon->activeSelf());
         Destroy(g.get());
         m->isDestroyed = true;
         m->ParticleOnDestroy();
         ScoreUpdate();
     }
     GUIManager::instance->UpdateScore();
-    hexAvail = true;
+    // A shuffle runs before gravity; the dispatcher requests gravity when it has settled.
+    if (shuffles) {
+        GetShuffleBoard();
+    } else {
+        hexAvail = true;
+    }
     if (chalMode && canUpdateMoves) {
         GUIManager::instance->UpdateMoves();
         // The last move is spent: make sure the board is judged even when no test from

@@ -125,10 +125,10 @@ void GameManager::InstantiatePowerup() {
     // Cell (c, r) measured from the anchor one row below: back to column 0 of the anchor's
     // row, then across to c, the half-cell shift depending on which row is the odd one.
     const float e = (r % 2 == 0) ? 1.0f : 0.0f;
-    const Vector3 pos{scale * (l.x - xGridSpacingOffset * static_cast<float>(h.x) +
-                               xGridSpacingOffset * (static_cast<float>(c) - e) +
-                               0.5f * xGridSpacingOffset),
-                      scale * (l.y + yGridSpacingOffset), l.z};
+    const Vector3 pos{
+        scale * (l.x - xGridSpacingOffset * static_cast<float>(h.x) +
+                 xGridSpacingOffset * (static_cast<float>(c) - e) + 0.5f * xGridSpacingOffset),
+        scale * (l.y + yGridSpacingOffset), l.z};
     GameObject* piece = Instantiate(pieceTemplate, pos, pieceTemplate->rotation);
     piece->transform().SetParent(&gameObject()->transform(), true);
     piece->transform().SetLocalScale(anchor->transform().localScale());

@@ -91,6 +91,17 @@ void MouseManager::ParticleOnDestroy() {
         Instantiate(onDestroyPlay, transform().position(), transform().eulerAngles());
     if (auto* particles = effect->GetComponent<ParticleSystem>()) particles->Play();
     Destroy(effect, 3.0f);
+
+    // A power-up goes off with more of a bang; drawn only, so it changes nothing else.
+    const std::pair<const Ref<GameObject>*, const PrefabPtr*> kinds[] = {
+        {&lightningIcon, &lightningPlay},
+        {&destroyIcon, &destroyPlay},
+        {&shuffleIcon, &shufflePlay}};
+    for (const auto& [icon, play] : kinds) {
+        if (*icon && (*icon)->activeSelf() && *play) {
+            Destroy(Instantiate(*play, transform().position(), {}), 3.0f);
+        }
+    }
 }
 
 }  // namespace hb

@@ -11,28 +11,30 @@ namespace hb {
 class GameManager;
 
 class MouseManager : public Component {
-  public:
-    static const Color selectedColour;          // material colour of a selected piece
-    static const Color originalColour;          // material colour after a deselection
+public:
+    static const Color selectedColour;  // material colour of a selected piece
+    static const Color originalColour;  // material colour after a deselection
     static Ref<MouseManager> previousSelected;  // the piece selected last; none after a deselection
     // The last tap that the board took (past the guards of DownMouse), and its frame: what
     // the scene's feedback reads to show that a tap arrived. Nothing in the rules reads it.
     static Ref<MouseManager> lastTapped;
     static int lastTapFrame;
 
-    Ref<GameManager> gManager;              // found at creation through the board object's name
-    bool isSelected = false;                // in the current selection
-    bool isMatch = false;                   // visited by the group search
-    bool isDestroyed = false;               // popped in this frame (gone when the frame ends)
-    bool canMove = true;                    // gravity may move the piece
-    bool pwrupChecked = false;              // its power-up was handled for the current selection
-    Ref<GameObject> shuffleIcon;            // shown: the piece carries the shuffle power-up
-    Ref<GameObject> lightningIcon;          // shown: lightning
-    Ref<GameObject> destroyIcon;            // shown: destroy
+    Ref<GameManager> gManager;  // found at creation through the board object's name
+    bool isSelected = false;    // in the current selection
+    bool isMatch = false;       // visited by the group search
+    bool isDestroyed = false;   // popped in this frame (gone when the frame ends)
+    bool canMove = true;        // gravity may move the piece
+    bool pwrupChecked = false;  // its power-up was handled for the current selection
+    Ref<GameObject> shuffleIcon;    // shown: the piece carries the shuffle power-up
+    Ref<GameObject> lightningIcon;  // shown: lightning
+    Ref<GameObject> destroyIcon;    // shown: destroy
     std::vector<Ref<GameObject>> powerups;  // candidate icons for RandomPowerUp
-    bool powerupActive = false;             // one icon is shown
-    Ref<MeshRenderer> rend;                 // tinted on selection
-    PrefabPtr onDestroyPlay;                // the pop effect template
+    bool powerupActive = false;     // one icon is shown
+    Ref<MeshRenderer> rend;         // tinted on selection
+    PrefabPtr onDestroyPlay;        // the pop effect template
+    // Played besides it when the piece pops with its power-up shown (optional).
+    PrefabPtr lightningPlay, destroyPlay, shufflePlay;
 
     void Awake() override;  // creation step
 

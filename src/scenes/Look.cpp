@@ -313,6 +313,16 @@ const Color kIconFill = Color::FromBytes(255, 253, 244);
 const Color kIconOutline = Color::FromBytes(18, 20, 32);
 constexpr float kIconOutlineHalf = 0.045f;
 
+// Every power-up mark sits on a dark round badge: a bright mark on a dark disc reads the
+// same on all eight faces, pearl and yellow included, while the face's colour still shows
+// all round it. A faint light rim lifts the badge off dark faces.
+constexpr float kIconBadgeRadius = 0.31f;
+void IconBadge(MeshBuilder& b) {
+    b.Disc({0, 0}, kIconBadgeRadius, WithAlpha(kIconOutline, 0.86f));
+    b.Annulus({0, 0}, kIconBadgeRadius, kIconBadgeRadius - 0.022f,
+              WithAlpha(Color(1, 1, 1), 0.32f));
+}
+
 void OutlinedPolygon(MeshBuilder& b, const std::vector<Vector2>& pts, Color fill) {
     b.Stroke(pts, true, kIconOutlineHalf, kIconOutline);
     b.Polygon(pts, kIconOutline);
@@ -452,6 +462,7 @@ MeshPtr TileMesh() {
 
 MeshPtr LightningIconMesh() {
     MeshBuilder b(kIconZ);
+    IconBadge(b);
     // A zig-zag bolt leaning right, 0.42 wide and 0.64 tall.
     const std::vector<Vector2> bolt = {
         {0.04f, 0.33f},   {0.21f, 0.33f},   {0.08f, 0.07f},   {0.19f, 0.07f},
@@ -465,6 +476,7 @@ MeshPtr LightningIconMesh() {
 
 MeshPtr DestroyIconMesh() {
     MeshBuilder b(kIconZ);
+    IconBadge(b);
     // An uneven ten-point blast with a hot core.
     std::vector<Vector2> burst;
     const float tips[10] = {0.29f, 0.22f, 0.3f, 0.24f, 0.28f, 0.21f, 0.3f, 0.23f, 0.27f, 0.25f};
@@ -482,6 +494,7 @@ MeshPtr DestroyIconMesh() {
 
 MeshPtr ShuffleIconMesh() {
     MeshBuilder b(kIconZ);
+    IconBadge(b);
     // Two arrows running left to right that swap places, the second crossing over the
     // first; each is outlined on its own so the crossing reads as over-and-under.
     const float half = 0.05f;

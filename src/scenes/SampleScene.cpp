@@ -16,6 +16,7 @@
 #include "scenes/AdOfferLook.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
+#include "scenes/PowerupEffects.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 
@@ -76,7 +77,10 @@ PrefabPtr MakePieceTemplate(int colour) {
     material->color = MouseManager::originalColour;
     MeshPtr mesh = look::PieceMesh(colour);
     PrefabPtr effect = MakePopEffect(colour);
-    prefab->build = [material, mesh, effect](GameObject& root) {
+    PrefabPtr lightning = MakeLightningFlash(prefab->tag, look::PieceBaseColor(colour));
+    PrefabPtr blast = MakeBlastRing(look::PieceBaseColor(colour));
+    static const PrefabPtr swirl = MakeShuffleSwirl();
+    prefab->build = [material, mesh, effect, lightning, blast](GameObject& root) {
         auto* r = root.AddComponent<MeshRenderer>();
         r->mesh = mesh;
         r->sharedMaterial = material;
@@ -87,6 +91,9 @@ PrefabPtr MakePieceTemplate(int colour) {
         mm->lightningIcon = MakeIcon(root, "LightningIcon", look::LightningIconMesh());
         mm->destroyIcon = MakeIcon(root, "DestroyIcon", look::DestroyIconMesh());
         mm->onDestroyPlay = effect;
+        mm->lightningPlay = lightning;
+        mm->destroyPlay = blast;
+        mm->shufflePlay = swirl;
     };
     return prefab;
 }
@@ -202,6 +209,7 @@ void BuildSampleScene(Scene& scene) {
     GameObject* showAd = scene.FindIncludingInactive("ShowAdButton");
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
     DecorateShowAdButton(scene, ads->_showAdButton.get());
+    BuildLevelBanner(scene, canvasObject);
 }
 
 std::vector<SceneEntry> BuildList() {

@@ -94,8 +94,9 @@ class RunnerSoak : public ::testing::TestWithParam<SoakCase> {
         return state;
     }
 
-    // The bottom three or four rows in random colours, about one cell in five empty.
-    static std::string RandomLayout(std::mt19937& pick, int colours) {
+    // The bottom three or four rows in random colours, about one cell in five empty; with
+    // `powerups`, about one piece in six carries one.
+    static std::string RandomLayout(std::mt19937& pick, int colours, bool powerups = false) {
         const int rows = 3 + static_cast<int>(pick() % 2);
         std::string layout = "board\n";
         for (int y = rows - 1; y >= 0; --y) {
@@ -103,6 +104,8 @@ class RunnerSoak : public ::testing::TestWithParam<SoakCase> {
                 layout += x ? " " : "";
                 layout += pick() % 5 == 0 ? std::string(".")
                                           : std::to_string(pick() % static_cast<uint32_t>(colours));
+                if (powerups && layout.back() != '.' && pick() % 6 == 0)
+                    layout += "LDS"[pick() % 3];
             }
             layout += "\n";
         }
@@ -211,7 +214,7 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
     int games = 0, pieces = 0, pops = 0, popsThisGame = 0;
     json state;
     auto newGame = [&](const std::string& where) {
-        state = NewGame(small ? RandomLayout(pick, colours) : std::string(), where);
+        state = NewGame(small ? RandomLayout(pick, colours, c.mode == 1) : std::string(), where);
         ASSERT_TRUE(state.is_object()) << where;
         ++games;
         popsThisGame = 0;
@@ -248,8 +251,9 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
         const bool selected = cell["selected"].get<bool>();
         const bool second = pick() % 2 == 0 && !selected;
         // In the feeding modes, a third of the pops are followed, a few frames later, by
-        // taps on a board still being fed (or revealed).
-        const bool during = Feeding(c.mode) && second && pick() % 3 == 0;
+        // taps on a board still being fed (or revealed); in progressive games, on a board
+        // still shuffling or falling.
+        const bool during = (Feeding(c.mode) || c.mode == 1) && second && pick() % 3 == 0;
         std::string script = tap + (second ? tap : "");
         const int blocksBefore = state["hud"]["blocks"].get<int>();
 
@@ -300,10 +304,11 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
                        ")",
                    c.mode);
 
-        // Every piece gone was counted as popped; the feeding modes only ever add pieces.
+        // Every piece gone was counted as popped; the feeding modes only ever add pieces, and
+        // a lightning group may list a piece twice, which the pop counts twice.
         const int blocks = after["hud"]["blocks"].get<int>();
         const int accounted = blocks + after["game"]["pieceCount"].get<int>();
-        if (Feeding(c.mode)) {
+        if (Feeding(c.mode) || c.mode == 1) {
             EXPECT_GE(accounted, pieces) << where << ": a piece went without being popped";
         } else {
             EXPECT_EQ(accounted, pieces) << where;
@@ -336,7 +341,7 @@ TEST_P(RunnerSoak, BookkeepingHoldsThroughRandomPlay) {
 
 std::vector<SoakCase> Cases() {
     std::vector<SoakCase> cases;
-    for (int mode : {0, 7, 3, 2, 5, 8, 9}) {
+    for (int mode : {0, 7, 3, 2, 5, 8, 9, 1}) {
         for (uint64_t seed = 1; seed <= 12; ++seed)
             cases.push_back({mode, seed});
     }

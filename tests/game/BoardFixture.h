@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -263,6 +264,56 @@ class BoardFixture : public ::testing::Test {
             if (still > 18) return true;
         }
         return false;
+    }
+
+    // Random play: `steps` taps on random pieces (three in four followed by the
+    // popping second tap), each followed by up to `maxWait` frames, and after one in three
+    // the board is settled and checked: nothing left to fall, every piece where it belongs.
+    // Stops when play ends. With `favourPowerups`, power-up pieces are picked more often
+    // than their share. Returns the number of pops.
+    int PlayRandomly(int seed, int steps, int maxWait, bool favourPowerups = false) {
+        std::mt19937 player(static_cast<unsigned>(seed));
+        auto below = [&player](int n) {
+            return static_cast<int>(player() % static_cast<unsigned>(n));
+        };
+        int pops = 0;
+        for (int step = 0; step < steps && !game->gameOver; ++step) {
+            std::vector<Cell> cells;
+            for (int y = 0; y < ySize; ++y) {
+                for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+                    // Between two levels the next board is still hidden.
+                    if (At(x, y) && (!favourPowerups || At(x, y)->activeSelf()))
+                        cells.push_back({x, y});
+                }
+            }
+            if (cells.empty()) {
+                if (!favourPowerups) break;
+                Frames(1 + below(maxWait));  // between two levels
+                continue;
+            }
+            Cell c = cells[static_cast<size_t>(below(static_cast<int>(cells.size())))];
+            for (const Cell& d : cells) {
+                if (favourPowerups && MMAt(d.x, d.y)->powerupActive && below(3) == 0) c = d;
+            }
+            const int before = game->PieceCount();
+            Tap(c.x, c.y);
+            if (below(4) != 0 && At(c.x, c.y)) Tap(c.x, c.y);
+            pops += game->PieceCount() < before ? 1 : 0;
+            Frames(below(maxWait));
+            if (below(3) == 0) {
+                const std::string where =
+                    "seed " + std::to_string(seed) + " step " + std::to_string(step);
+                const bool rested = SettleGravity();
+                if (game->gameOver) break;  // an end or an offer holds play for good here
+                EXPECT_TRUE(rested) << where;
+                // A chill feed may lay a piece over a hole; gravity takes it down after the
+                // next pop.
+                EXPECT_TRUE(game->chillMode || Movable().empty()) << where;
+                ExpectConsistentGrid();
+                if (::testing::Test::HasFailure()) break;
+            }
+        }
+        return pops;
     }
 
     Vector2 ScreenPointOf(int x, int y) const {

@@ -55,8 +55,7 @@ class DropTest : public ProgFixture {};
 TEST_F(DropTest, NewPieceAimsAtTheRowAboveTheHighestOpenPiece) {
     ySize = 6;
     ASSERT_NO_FATAL_FAILURE(StartGame(0, {". . . . . . .", "1 2 1 . . . . .", "1 2 1 2 1 2 1",
-                                          "2 1 2 1 2 1 2 1", "1 2 1 2 1 2 1",
-                                          "2 1 2 1 2 1 2 1"}));
+                                          "2 1 2 1 2 1 2 1", "1 2 1 2 1 2 1", "2 1 2 1 2 1 2 1"}));
     ASSERT_TRUE(Settle());
     const int before = game->PieceCount();
     // Row 5 is odd: the column is drawn from [0, 7); then the colour, then the power-up.
@@ -123,7 +122,8 @@ TEST_F(DropTest, EmptyBoardHasNoAnchorAndDrawsNothing) {
     EXPECT_TRUE(game->board.empty());
 }
 
-// --- what a first tap selects ----------------------------------------------------------------------
+// --- what a first tap selects
+// ----------------------------------------------------------------------
 
 struct SelectCase {
     const char* name;
@@ -174,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {3, 1},
                    {{3, 1}, {4, 0}, {3, 0}, {4, 2}, {3, 2}, {2, 1}, {4, 1}, {7, 0}, {0, 3}}},
         // Each destroy piece adds its own neighbourhood once.
-        SelectCase{"TwoDestroyNeighbours",
-                   {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1 1", "1 1 1 0D 2D 1 1", "1 1 1 1 1 1 1 1"},
-                   {3, 1},
-                   {{3, 1}, {4, 0}, {3, 0}, {4, 2}, {3, 2}, {2, 1}, {4, 1}, {5, 0}, {5, 2},
-                    {5, 1}}}),
+        SelectCase{
+            "TwoDestroyNeighbours",
+            {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1 1", "1 1 1 0D 2D 1 1", "1 1 1 1 1 1 1 1"},
+            {3, 1},
+            {{3, 1}, {4, 0}, {3, 0}, {4, 2}, {3, 2}, {2, 1}, {4, 1}, {5, 0}, {5, 2}, {5, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PowerupTapTest : public ProgFixture {
@@ -197,8 +197,8 @@ TEST_F(PowerupTapTest, GroupWithTwoLightningPiecesTriggersOnlyTheFirstFound) {
     // The search finishes with (4, 1) first; its lightning adds the colour unmarked, and
     // the unwinding search lists (3, 1) and (2, 1) again. Kept that way: the pop counts
     // every entry.
-    EXPECT_EQ(Cells(game->adjacents), (std::vector<Cell>{{4, 1}, {7, 0}, {2, 1}, {3, 1}, {0, 3},
-                                                         {3, 1}, {2, 1}}));
+    EXPECT_EQ(Cells(game->adjacents),
+              (std::vector<Cell>{{4, 1}, {7, 0}, {2, 1}, {3, 1}, {0, 3}, {3, 1}, {2, 1}}));
     EXPECT_TRUE(MMAt(4, 1)->pwrupChecked);
     EXPECT_FALSE(MMAt(2, 1)->pwrupChecked) << "the second lightning is never handled";
     EXPECT_TRUE(game->findpwrup);
@@ -220,6 +220,24 @@ TEST_F(PowerupTapTest, DeselectingClearsTheCheckSoTheNextTapAppliesItAgain) {
     EXPECT_FALSE(game->findpwrup);
     Tap(0, 0);
     EXPECT_EQ(Cells(game->adjacents), (std::vector<Cell>{{0, 0}, {0, 1}, {1, 0}}));
+}
+
+TEST_F(PowerupTapTest, LoneShufflePopsAloneAndStartsTheShuffle) {
+    ASSERT_NO_FATAL_FAILURE(StartWithPowerups(
+        1, {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1 1", "1 1 1 0S 1 1 1", "1 1 1 1 1 1 1 1"}));
+    ASSERT_TRUE(Settle());
+    Tap(3, 1);
+    Press(3, 1);
+    EXPECT_EQ(game->blocksDestroyed, 1);
+    EXPECT_FALSE(game->hexAvail) << "the shuffle runs before gravity";
+    EXPECT_EQ(game->shuffleRemove.size(), 29u);
+    EXPECT_EQ(game->shuffle.size(), 29u);
+    EXPECT_EQ(game->shufflePos.size(), 29u);
+    EXPECT_EQ(game->shuffleCoor.size(), 29u);
+    Release();
+    ASSERT_TRUE(SettleGravity());
+    EXPECT_EQ(game->PieceCount(), 29);
+    ExpectConsistentGrid();
 }
 
 }  // namespace

@@ -2,11 +2,55 @@
 // "2D", "1S": colour, then lightning, destroy or shuffle), laid out the way scripts do it.
 #pragma once
 
+#include <cctype>
 #include <sstream>
 
 #include "game/BoardFixture.h"
 
 namespace hb::testing {
+
+// A full board without a single move: no two neighbours share a colour (colours 0..3,
+// chosen cell by cell from the bottom left). `tokens` replace cells, e.g. {{3, 1}, "0"},
+// or add a power-up to one, e.g. {{3, 1}, "S"}.
+inline std::vector<std::string> DeadBoard(
+    int ySize, const std::vector<std::pair<Cell, std::string>>& tokens = {}) {
+    std::vector<std::vector<int>> c(static_cast<size_t>(ySize), std::vector<int>(8, -1));
+    for (int y = 0; y < ySize; ++y) {
+        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            std::vector<int> taken;
+            auto at = [&](int nx, int ny) {
+                if (nx >= 0 && ny >= 0 && nx < GameManager::RowWidth(ny))
+                    taken.push_back(c[static_cast<size_t>(ny)][static_cast<size_t>(nx)]);
+            };
+            at(x - 1, y);
+            if (y % 2 == 0) {
+                at(x - 1, y - 1);
+                at(x, y - 1);
+            } else {
+                at(x, y - 1);
+                at(x + 1, y - 1);
+            }
+            int pick = 0;
+            while (std::find(taken.begin(), taken.end(), pick) != taken.end())
+                ++pick;
+            c[static_cast<size_t>(y)][static_cast<size_t>(x)] = pick;
+        }
+    }
+    std::vector<std::string> rows;
+    for (int y = ySize - 1; y >= 0; --y) {
+        std::string line;
+        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            std::string token = std::to_string(c[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+            for (const auto& [cell, t] : tokens) {
+                // A bare letter keeps the cell's colour and adds the power-up.
+                if (cell == Cell{x, y}) token = t.size() == 1 && std::isalpha(t[0]) ? token + t : t;
+            }
+            line += (x ? " " : "") + token;
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
 
 class ProgFixture : public BoardFixture {
   protected:
@@ -20,7 +64,8 @@ class ProgFixture : public BoardFixture {
             for (int x = 0; in >> token; ++x) {
                 MouseManager* m = MMAt(x, y);
                 if (!m) continue;
-                for (const Ref<GameObject>& icon : {m->lightningIcon, m->destroyIcon, m->shuffleIcon})
+                for (const Ref<GameObject>& icon :
+                     {m->lightningIcon, m->destroyIcon, m->shuffleIcon})
                     icon->SetActive(false);
                 m->powerupActive = false;
                 m->powerups.clear();
@@ -31,7 +76,9 @@ class ProgFixture : public BoardFixture {
     }
     void Give(int x, int y, char kind) {
         MouseManager* m = MMAt(x, y);
-        (kind == 'L' ? m->lightningIcon : kind == 'D' ? m->destroyIcon : m->shuffleIcon)
+        (kind == 'L'   ? m->lightningIcon
+         : kind == 'D' ? m->destroyIcon
+                       : m->shuffleIcon)
             ->SetActive(true);
         m->powerupActive = true;
     }
