@@ -205,7 +205,7 @@ class GameManager : public Component {
     void ClearHexesPass(bool challenge);
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
-    void SettledScanEnd();    // the end of a gravity scan that found the board at rest
+    void SettledScanEnd();  // the end of a gravity scan that found the board at rest
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
     int scansAlive_ = 0;  // gravity scans started and not yet finished
