@@ -110,7 +110,8 @@ void BuildIntroScene(Scene& scene) {
 
     GameObject* logo = scene.CreateObject("Logo");
     for (int i = 0; i < 7; ++i) {
-        GameObject* petal = MakePiece(scene, "Petal" + std::to_string(i), logo, i == 0 ? 3 : i - 1);
+        // The ring takes colours 0..5; the centre one of its own, so no two petals match.
+        GameObject* petal = MakePiece(scene, "Petal" + std::to_string(i), logo, i == 0 ? 6 : i - 1);
         petal->transform().SetLocalScale({0.2f, 0.2f, 1});
         petal->transform().SetLocalPosition({0, 20, 0});  // off screen until the logo starts
     }

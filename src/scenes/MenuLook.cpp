@@ -60,15 +60,21 @@ class Shapes {
                        l = Vertex(d, outer);
         m_->indices.insert(m_->indices.end(), {i, j, k, i, k, l});
     }
+    // Scales everything drawn so far about the origin, then moves it.
+    void Place(float scale, Vector2 at) {
+        for (MeshVertex& v : m_->vertices)
+            v.pos = {v.pos.x * scale + at.x, v.pos.y * scale + at.y, v.pos.z};
+    }
     MeshPtr Done() { return std::move(m_); }
 
-  private:
     static std::vector<Vector2> Ring(Vector2 c, float r, int n) {
         std::vector<Vector2> pts;
         for (int i = 0; i < n; ++i)
             pts.push_back(c + At(r, 360.0f * static_cast<float>(i) / static_cast<float>(n)));
         return pts;
     }
+
+  private:
     uint32_t Vertex(Vector2 p, Color c) {
         m_->vertices.push_back({{p.x, p.y, 0}, c});
         return static_cast<uint32_t>(m_->vertices.size() - 1);
@@ -99,7 +105,29 @@ std::vector<Vector2> PointyHex(float r, Vector2 c = {}) {
 
 const Color kInk{1, 1, 1, 0.96f};
 
+constexpr float kPipRadius = 0.085f;
+constexpr float kPipSpacing = 0.2f;
+
 }  // namespace
+
+bool FaceHasPips(int face) {
+    return face == 1 || face == 3;
+}
+
+FaceGroupLayout FaceGroup(int face) {
+    // Worked out against kFaceGroupRadius (0.85): every row's outer corners stay inside it,
+    // and the rows sit about the middle of the disc. The name, the widest row, sits lowest
+    // where it still gets the most width; classic and additive carry the pip row between
+    // symbol and name, with a smaller symbol, and their short names need less width.
+    const float nameHeight = 0.36f;
+    if (FaceHasPips(face)) return {0.6f, 0.27f, -0.17f, -0.43f, {1.2f, nameHeight}};
+    return {0.68f, 0.26f, 0.0f, -0.26f, {1.45f, nameHeight}};
+}
+
+Vector2 PipPosition(int face, int k) {
+    const float centre = 0.5f * static_cast<float>(kWheelFaces + 1);  // six slots
+    return {kPipSpacing * (static_cast<float>(k) - centre), FaceGroup(face).pipsY};
+}
 
 Color FaceColor(int face) {
     // Classic amber, progressive orchid, additive jade, challenge vermilion, timed sky,
@@ -112,7 +140,7 @@ Color FaceColor(int face) {
 MeshPtr FaceWedgeMesh(int face) {
     const Color base = FaceColor(face);
     const float r = kWheelRadius;
-    // The object sits on the symbol point, straight up from the wheel's centre.
+    // The object sits on the face's axis, straight up from the wheel's centre.
     const Vector2 o{0, -r * kFaceSymbolDistance};
     const Vector2 left = o + At(r, 120), right = o + At(r, 60);
     const Vector2 inset = o + At(r * 0.06f, 90);
@@ -127,12 +155,18 @@ MeshPtr FaceWedgeMesh(int face) {
     const Vector2 r3 = inset + (right - o) * 0.9f - Vector2{gap, -0.02f};
     s.Fan(inset + Vector2{0, 0.25f}, Color(base.r * 0.78f, base.g * 0.78f, base.b * 0.78f),
           {r3, l3}, base);
+    // A deeper disc under the upright group: the white symbol and name keep their contrast
+    // on the light faces, and the group reads as one badge whichever way it stands.
+    const Color deep(base.r * 0.7f, base.g * 0.7f, base.b * 0.7f);
+    s.Annulus(kFaceGroupCentre, kFaceGroupRadius + 0.05f, kFaceGroupRadius, Fade(deep, 0.45f), 48);
+    s.Fan(kFaceGroupCentre, Fade(deep, 0.55f), Shapes::Ring(kFaceGroupCentre, kFaceGroupRadius, 48),
+          Fade(deep, 0.8f));
     return s.Done();
 }
 
 MeshPtr FaceSymbolMesh(int face) {
     Shapes s;
-    const float w = 0.075f;  // half the stroke width
+    const float w = 0.075f;  // half the stroke width; drawn about 1.0 across, then placed
     switch (face) {
         case 1:  // classic: a cluster of three pieces
             for (const Vector2 c :
@@ -168,18 +202,35 @@ MeshPtr FaceSymbolMesh(int face) {
             s.Annulus({0.22f, 0}, 0.24f, 0.12f, kInk);
             break;
     }
+    const FaceGroupLayout layout = FaceGroup(face);
+    s.Place(layout.symbolSize, {0, layout.symbolY});
+    // The six slots of the colour count, faint, so four lit pips read as "four of six".
+    if (FaceHasPips(face))
+        for (int k = 1; k <= kWheelFaces; ++k)
+            s.Polygon(PointyHex(kPipRadius, PipPosition(face, k)), Color(1, 1, 1, 0.26f));
     return s.Done();
 }
 
 MeshPtr FaceGlowMesh() {
+    // A halo on the rim of the group's disc, brightest on the rim and fading to both sides:
+    // the face lights up while its white symbol and name keep the deep disc behind them.
+    const float r = kFaceGroupRadius;
+    const std::vector<Vector2> inner = Shapes::Ring({}, r - 0.24f, 48),
+                               rim = Shapes::Ring({}, r, 48),
+                               outer = Shapes::Ring({}, r + 0.14f, 48);
+    const Color lit(1, 1, 1, 0.6f), clear(1, 1, 1, 0);
     Shapes s;
-    s.Fan({0, 0}, Color(1, 1, 1, 0.55f), FlatHex(0.95f), Color(1, 1, 1, 0));
+    for (size_t i = 0; i < rim.size(); ++i) {
+        const size_t j = (i + 1) % rim.size();
+        s.Band(inner[i], inner[j], rim[j], rim[i], clear, lit);
+        s.Band(rim[i], rim[j], outer[j], outer[i], lit, clear);
+    }
     return s.Done();
 }
 
 MeshPtr PipMesh() {
     Shapes s;
-    s.Polygon(PointyHex(0.085f), kInk);
+    s.Polygon(PointyHex(kPipRadius), kInk);
     return s.Done();
 }
 

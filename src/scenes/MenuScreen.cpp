@@ -254,27 +254,29 @@ GameObject* MakeFace(Scene& scene, GameObject* mainHex, int face) {
     o->AddComponent<WheelFace>()->angleToRotate = static_cast<float>((face - 1) * 60);
 
     GameObject* glow = scene.CreateObject(FaceName(face) + "Glow", o);
-    glow->transform().SetLocalPosition({0, -0.15f, 0});
+    glow->transform().SetLocalPosition({look::kFaceGroupCentre.x, look::kFaceGroupCentre.y, 0});
     Draw(glow, look::FaceGlowMesh(), kGlow, Color(1, 1, 1, 0));
+    // The upright group: symbol, pips and the name's anchor turn together against the wheel.
+    const look::FaceGroupLayout layout = look::FaceGroup(face);
     GameObject* symbol = scene.CreateObject(FaceName(face) + "Symbol", o);
-    symbol->transform().SetLocalPosition({0, 0.02f, 0});
-    symbol->transform().SetLocalScale({0.85f, 0.85f, 1});
+    symbol->transform().SetLocalPosition({look::kFaceGroupCentre.x, look::kFaceGroupCentre.y, 0});
     Draw(symbol, look::FaceSymbolMesh(face), kSymbol);
+    symbol->AddComponent<Upright>();
 
-    // The colour count, as pips under the symbol of the classic and additive faces.
-    if (face == 1 || face == 3) {
+    // The colour count, lit pips over the faint slots the symbol mesh carries.
+    if (look::FaceHasPips(face)) {
         const std::string prefix = face == 1 ? "Classic" : "Addit";
         for (int k = 1; k <= 6; ++k) {
-            GameObject* pip = scene.CreateObject(prefix + "Pip" + std::to_string(k), o);
-            pip->transform().SetLocalPosition(
-                {-0.55f + 0.22f * static_cast<float>(k - 1), -0.66f, 0});
+            GameObject* pip = scene.CreateObject(prefix + "Pip" + std::to_string(k), symbol);
+            const Vector2 at = look::PipPosition(face, k);
+            pip->transform().SetLocalPosition({at.x, at.y, 0});
             Draw(pip, look::PipMesh(), kPip);
             if (k >= 5) pip->SetActive(false);
         }
     }
-    // Where the face's name shows: above the symbol, where the wedge is widest.
-    GameObject* anchor = scene.CreateObject(FaceName(face) + "NameAnchor", o);
-    anchor->transform().SetLocalPosition({0, 0.78f, 0});
+    // Where the face's name shows: under the symbol (and the pips), in the upright group.
+    GameObject* anchor = scene.CreateObject(FaceName(face) + "NameAnchor", symbol);
+    anchor->transform().SetLocalPosition({0, layout.nameY, 0});
     return o;
 }
 
@@ -290,13 +292,14 @@ GameObject* MakeEntry(Scene& scene, GameObject* levels, int index, const ClickHa
               At({0.5f, 1}, {0, -28}, {760, 84}, {0.5f, 1}), info.name, 68,
               look::FaceColor(index + 1));
     MakeLabel(scene, "EntryText" + std::to_string(index), card,
-              At({0.5f, 1}, {0, -118}, {760, 104}, {0.5f, 1}), info.description, 38, kCaption);
+              At({0.5f, 1}, {0, -114}, {760, 100}, {0.5f, 1}), info.description, 38, kCaption);
     GameObject* bestObject =
         MakeLabel(
             scene, "EntryBest" + std::to_string(index), card,
-            // Without a colour count, the score sits lower, in the card's free space.
-            At({0.5f, 1}, {0, index == 0 || index == 2 ? -232.0f : -286.0f}, {760, 60}, {0.5f, 1}),
-            "", index == 0 || index == 2 ? 42.0f : 50.0f, kHighlight)
+            // Without a colour count, the score sits lower, in the card's free space; with
+            // one, it keeps clear of the description above and the count's row below.
+            At({0.5f, 1}, {0, index == 0 || index == 2 ? -222.0f : -286.0f}, {760, 54}, {0.5f, 1}),
+            "", index == 0 || index == 2 ? 40.0f : 50.0f, kHighlight)
             ->gameObject();
     auto* best = bestObject->AddComponent<BestScoreLabel>();
     best->entry = index;
@@ -312,18 +315,18 @@ GameObject* MakeEntry(Scene& scene, GameObject* levels, int index, const ClickHa
             };
         };
         MakeButton(scene, classic ? "SubLevelDown" : "AditSubLevelDown", card,
-                   At({0.5f, 0}, {-270, 36}, {150, 112}, {0.5f, 0}), "−", ButtonStyle::Secondary,
+                   At({0.5f, 0}, {-270, 30}, {150, 108}, {0.5f, 0}), "−", ButtonStyle::Secondary,
                    op(classic ? &animationController::SubLevelDown
                               : &animationController::AditSubLevelDown),
                    click);
         MakeButton(
             scene, classic ? "SubLevelUp" : "AditSubLevelUp", card,
-            At({0.5f, 0}, {270, 36}, {150, 112}, {0.5f, 0}), "+", ButtonStyle::Secondary,
+            At({0.5f, 0}, {270, 30}, {150, 108}, {0.5f, 0}), "+", ButtonStyle::Secondary,
             op(classic ? &animationController::SubLevelUp : &animationController::AditSubLevelUp),
             click);
         for (int k = 1; k <= 3; ++k) {
             Text* t = MakeLabel(scene, prefix + std::to_string(k), card,
-                                At({0.5f, 0}, {0, 40}, {360, 104}, {0.5f, 0}),
+                                At({0.5f, 0}, {0, 32}, {360, 104}, {0.5f, 0}),
                                 std::to_string(k + 3) + " colours", 52, kText);
             if (k > 1) t->gameObject()->SetActive(false);
         }
@@ -398,9 +401,12 @@ void BuildMenuScreen(Scene& scene) {
 
     // The faces' names, upright whichever way the wheel stands.
     for (int f = 1; f <= look::kWheelFaces; ++f) {
-        Text* name = MakeLabel(scene, FaceName(f) + "Name", canvas, At({0, 0}, {0, 0}, {200, 44}),
-                               kFaces[static_cast<size_t>(f - 1)].name, 31, kText);
+        const look::FaceGroupLayout layout = look::FaceGroup(f);
+        Text* name = MakeLabel(scene, FaceName(f) + "Name", canvas,
+                               At({0, 0}, {0, 0}, layout.nameBox * 100.0f),
+                               kFaces[static_cast<size_t>(f - 1)].name, look::kNameFontSize, kText);
         auto* follow = name->gameObject()->AddComponent<WorldLabel>();
+        follow->worldSize = layout.nameBox;
         follow->follow = faces[static_cast<size_t>(f - 1)]
                              ->transform()
                              .Find(FaceName(f) + "NameAnchor")
