@@ -28,14 +28,9 @@ void GameClient::BuildDrawList(DrawList& out) {
         out.Clear();
         if (font_) font_->Bind(out);
     }
+    // No version over the picture: the title and the menu carry their own label, and the
+    // game screen keeps its corners for the game.
     out.clearColor = look::BackgroundColor();
-    if (showVersion && font_ && font_->Loaded()) {
-        const float px = std::max(11.0f, engine_.screenHeight() / 80.0f);
-        const DrawList::SpanMark mark = out.MarkSpan();
-        font_->AppendText(out, "Hexbloom " HEXBLOOM_VERSION, px * 0.6f, px * 0.5f, px,
-                          Color(1, 1, 1, 0.35f));
-        out.CloseSpan(reinterpret_cast<uintptr_t>(this), mark);
-    }
     engine_.MarkDrawn();
 }
 

@@ -25,9 +25,6 @@ class GameClient : public FrameClient {
         return engine_.NextFrameDue() - engine_.time();
     }
 
-    // Small build name and version in a corner.
-    bool showVersion = true;
-
   private:
     Engine& engine_;
     Font* font_;

@@ -136,6 +136,9 @@ class GameManager : public Component {
     // of a move still waiting out its delay, the flags read "at rest" for a moment; this
     // tells whether a piece is really still on its way.
     int PendingMoves() const { return pendingMoves_; }
+    // Gravity is under way: requested, or a scan or a single move is still alive. Resuming
+    // from the pause must leave `isMoving` to the scans while this holds.
+    bool GravityUnderWay() const { return hexAvail || scansAlive_ > 0 || pendingMoves_ > 0; }
 
     // --- feeds: the chill refill and additive rows --------------------------------------
     Routine ChillModeEmptyDetect();
@@ -205,6 +208,7 @@ class GameManager : public Component {
     void SettledScanEnd();  // the end of a gravity scan that found the board at rest
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
+    int scansAlive_ = 0;  // gravity scans started and not yet finished
     int pendingFeeds_ = 0;
     int pendingMoveTests_ = 0;  // delayed move tests started and not yet run
     // Counts a routine while it is alive, however it ends (also when the board goes away

@@ -128,6 +128,12 @@ void GameManager::GameOver() {
     isMoving = true;
     gameOver = true;
     GUIManager* gui = GUIManager::instance.get();
+    // An offer still pending is void: what it offered (moves, time, a cleared hex) cannot
+    // help a game that has ended, and a reward must not bring back an empty board.
+    if (gameOverAD) {
+        gameOverAD = false;
+        if (gui->adPanel) gui->adPanel->SetActive(false);
+    }
     gui->UpdateScore();
     gui->ChalModeScoreUpdate();
     gui->GameOverPanel();

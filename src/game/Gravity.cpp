@@ -10,6 +10,7 @@
 namespace hb {
 
 Routine GameManager::FindEmptyHex() {
+    const LiveCount scanning(scansAlive_);
     checkSide = false;
     checkDown = false;
     hexAvail = true;

@@ -57,6 +57,15 @@ std::string GUIManager::HighScoreKey() const {
 
 // --- score and HUD -------------------------------------------------------------------
 
+int GUIManager::GroupBonus(int b) {
+    // Three independent steps: 5 to 9 pieces add 250, 10 to 19 add 950, 20 or more 5950.
+    int bonus = 0;
+    if (b >= 5) bonus += 250;
+    if (b >= 10) bonus += 700;
+    if (b >= 20) bonus += 5000;
+    return bonus;
+}
+
 void GUIManager::UpdateScore() {
     GameManager* game = GameManager::instance.get();
     if (!game) return;
@@ -64,10 +73,7 @@ void GUIManager::UpdateScore() {
 
     // A running total: every call adds the bonus for the last pop's size again, and an
     // empty board pays out each time it is seen.
-    const int b = game->blocksDestroyed;
-    if (b >= 5) extra += 250;
-    if (b >= 10) extra += 700;
-    if (b >= 20) extra += 5000;
+    extra += GroupBonus(game->blocksDestroyed);
     if (childCount == 0) extra += 3000;
 
     score = extra + blocks * 200;
@@ -177,9 +183,9 @@ void GUIManager::MainMenu() {
 void GUIManager::PausePanel() {
     GameManager* game = GameManager::instance.get();
     if (!game) return;
-    // One control pauses and resumes, and it asks the board rather than the panel: while
-    // anything holds play (falling pieces, the end of a game) it acts as resume.
-    if (game->isMoving) {
+    // One control pauses and resumes, and it goes by what the player sees: the pause
+    // panel. `isMoving` also means falling pieces or a finished game, so it cannot tell.
+    if (Shown(pauseText)) {
         ResumeButton();
         return;
     }
@@ -194,7 +200,9 @@ void GUIManager::ResumeButton() {
     Show(pauseText, false);
     GameManager* game = GameManager::instance.get();
     if (!game) return;
-    game->isMoving = false;
+    // Play goes on only if nothing else holds it: a finished game stays frozen, and while
+    // gravity is under way its scans own `isMoving` and clear it when the board settles.
+    if (!game->gameOver && !game->GravityUnderWay()) game->isMoving = false;
     if (game->timedMode) game->isCountingDown = true;
 }
 

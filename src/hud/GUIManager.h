@@ -46,6 +46,8 @@ class GUIManager : public Component {
     void Start() override;  // scene start
 
     // Score and HUD.
+    // The group bonus of a pop of `b` pieces (UpdateScore adds it for `blocksDestroyed`).
+    static int GroupBonus(int b);
     void UpdateScore();
     void UpdateMoves();
     void ChalModeScoreUpdate();

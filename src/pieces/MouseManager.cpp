@@ -10,6 +10,8 @@ namespace hb {
 const Color MouseManager::selectedColour{1, 1, 1, 1};
 const Color MouseManager::originalColour = Color::FromBytes(175, 178, 176, 255);
 Ref<MouseManager> MouseManager::previousSelected;
+Ref<MouseManager> MouseManager::lastTapped;
+int MouseManager::lastTapFrame = -1;
 
 void MouseManager::Awake() {
     if (GameObject* board = FindObject("GameManager"))
@@ -55,6 +57,11 @@ void MouseManager::DownMouse() {
         GUIManager::instance->movesLeft <= 0) {
         return;
     }
+    // Likewise a timed game whose clock has run out, until a reward puts time back: the
+    // verdict is two seconds away and nothing may score in between.
+    if (gm->timedMode && !(gm->timerCount > 0)) return;
+    lastTapped = this;
+    lastTapFrame = Time::frameCount();
 
     if (isSelected) {
         gm->DestroyConnected();

@@ -15,6 +15,10 @@ public:
     static const Color selectedColour;  // material colour of a selected piece
     static const Color originalColour;  // material colour after a deselection
     static Ref<MouseManager> previousSelected;  // the piece selected last; none after a deselection
+    // The last tap that the board took (past the guards of DownMouse), and its frame: what
+    // the scene's feedback reads to show that a tap arrived. Nothing in the rules reads it.
+    static Ref<MouseManager> lastTapped;
+    static int lastTapFrame;
 
     Ref<GameManager> gManager;  // found at creation through the board object's name
     bool isSelected = false;    // in the current selection

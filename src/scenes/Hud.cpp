@@ -1,9 +1,11 @@
-// The game scene's interface. Portrait 9:16: the canvas is 900 units across and 1600 tall;
-// the board fills the lower part around 37% of the height, so the HUD keeps to the top
-// ~30% (above y = 1120) and the panels open over the board's middle.
+// The game scene's interface. Portrait 9:16: the canvas is 900 units across and 1600 tall.
+// The HUD keeps to the top: a line naming the mode and its best score, then the mode's
+// panel beside the pause control, ending 348 units below the top. The board sits under it
+// (see kBoardCentreHeight) and the panels open over the board's middle.
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "platform/Scene.h"
+#include "scenes/Feedback.h"
 #include "scenes/HudWidgets.h"
 #include "scenes/Scenes.h"
 
@@ -18,12 +20,18 @@ constexpr Vector2 kTopRight{1, 1};
 constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Vector2 kTopPivot{0.5f, 1};
 
-// The top row: the mode panels share one box on the left, the pause control sits right,
-// both with the same margin to the screen's edges.
+// The top line names the mode (left) and its best score (right). Under it the mode panels
+// share one box on the left and the pause control sits right, all with the same margin to
+// the screen's edges.
 constexpr float kMargin = 40;
-constexpr float kHudTop = -48;
+constexpr float kInfoTop = -30;
+constexpr float kInfoHeight = 64;
+constexpr float kHudTop = kInfoTop - kInfoHeight - 18;
 constexpr float kPauseSize = 132;
 constexpr float kModePanelWidth = 900 - 2 * kMargin - kPauseSize - 24;
+// Every mode panel is this tall, so the board sits the same distance under the HUD in
+// every mode.
+constexpr float kModePanelHeight = 232;
 
 // Every control of the HUD calls into the controller through a handle, so a click that
 // arrives after the scene is gone does nothing.
@@ -43,7 +51,7 @@ GameObject* ModePanel(Scene& scene, const std::string& name, GameObject* canvas,
 GameObject* TwoLinePanel(Scene& scene, const std::string& name, GameObject* canvas,
                          const std::string& topName, const std::string& topText,
                          const std::string& scoreName, Text** top, Text** score) {
-    GameObject* panel = ModePanel(scene, name, canvas, 232);
+    GameObject* panel = ModePanel(scene, name, canvas, kModePanelHeight);
     *top = MakeLabel(scene, topName, panel, {{0, 1}, {1, 1}, kTopPivot, {0, -22}, {-48, 96}},
                      topText, 66, kHighlight);
     *score = MakeLabel(scene, scoreName, panel, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-48, 84}},
@@ -60,34 +68,51 @@ GameObject* ModalCard(Scene& scene, GameObject* panel, const std::string& name, 
     return card;
 }
 
-// The pause control: a rounded square with two bars, top right, always in reach.
-void MakePauseControl(Scene& scene, GameObject* canvas, GUIManager* gui, const ClickHandler& sfx) {
+// The pause control: a rounded square with two bars, top right, always in reach. While
+// the game is paused it shows a play symbol instead (the feedback layer swaps them).
+void MakePauseControl(Scene& scene, GameObject* canvas, GUIManager* gui, const ClickHandler& sfx,
+                      GameObject** bars, GameObject** play) {
     Button* b = MakeButton(scene, "PauseButton", canvas,
                            At(kTopRight, {-kMargin, kHudTop}, {kPauseSize, kPauseSize}, {1, 1}), "",
                            ButtonStyle::Secondary, Call(gui, &GUIManager::PausePanel), sfx);
     b->cornerRadius = 34;
     b->normalColor = kPanel;
     b->normalColor.a = 0.92f;
+    *bars = MakeRect(scene, "PauseSymbol", b->gameObject(), Fill());
     for (float x : {-19.0f, 19.0f}) {
-        GameObject* bar =
-            MakeRect(scene, "PauseBar", b->gameObject(), At(kCentre, {x, 0}, {20, 58}));
+        GameObject* bar = MakeRect(scene, "PauseBar", *bars, At(kCentre, {x, 0}, {20, 58}));
         auto* img = bar->AddComponent<Image>();
         img->color = kText;
         img->cornerRadius = 7;
         img->raycastTarget = false;  // a press on the bars presses the button
     }
+    // Decorations are no raycast targets, so a press on the symbol presses the button.
+    *play = MakeRect(scene, "PlaySymbol", b->gameObject(), At(kCentre, {0, 0}, {58, 58}));
+    (*play)->AddComponent<PlayGlyph>();
+    (*play)->SetActive(false);
 }
 
 }  // namespace
 
-void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*game*/) {
+void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game) {
     UISystem::Install(scene.engine());
     const ClickHandler sfx = Call(gui, &GUIManager::PlaySelectSFX);
 
+    // --- the mode and its best, over the panels
+    const float infoWidth = (900 - 2 * kMargin) / 2;
+    Text* modeText = MakeLabel(scene, "ModeText", canvas,
+                               At({0, 1}, {kMargin, kInfoTop}, {infoWidth, kInfoHeight}, {0, 1}),
+                               "", 44, kCaption, Text::Align::Left);
+    Text* bestText =
+        MakeLabel(scene, "BestText", canvas,
+                  At(kTopRight, {-kMargin, kInfoTop}, {infoWidth, kInfoHeight}, {1, 1}), "best: 0",
+                  44, kHighlight, Text::Align::Right);
+
     // --- mode panels: the plain one shown, the others until their mode switches to them
-    GameObject* scorePanel = ModePanel(scene, "ScorePanel", canvas, 150);
+    // The plain panel has the score alone, big.
+    GameObject* scorePanel = ModePanel(scene, "ScorePanel", canvas, kModePanelHeight);
     gui->scorePanel = scorePanel;
-    gui->scoreText = MakeLabel(scene, "ScoreText", scorePanel, Fill(18), "score: 0", 66);
+    gui->scoreText = MakeLabel(scene, "ScoreText", scorePanel, Fill(24), "score: 0", 84);
 
     Text* top = nullptr;
     Text* score = nullptr;
@@ -109,6 +134,15 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
     gui->countPanel->SetActive(false);
     gui->timePanel->SetActive(false);
     gui->progPanel->SetActive(false);
+
+    // --- feedback drawn over the board and the HUD, under every modal panel
+    GameObject* effects = MakeRect(scene, "BoardEffects", canvas, Fill());
+    auto* feedback = effects->AddComponent<Feedback>();
+    feedback->game = game;
+    feedback->gui = gui;
+    feedback->modeText = modeText;
+    feedback->bestText = bestText;
+    feedback->countdownColor = kHighlight;
 
     // --- pause panel: dims the game; the pause control stays in front of it and resumes
     GameObject* pause = MakeRect(scene, "PausePanel", canvas, Fill());
@@ -141,7 +175,11 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
     }
     pause->SetActive(false);
 
-    MakePauseControl(scene, canvas, gui, sfx);
+    GameObject* bars = nullptr;
+    GameObject* play = nullptr;
+    MakePauseControl(scene, canvas, gui, sfx, &bars, &play);
+    feedback->pauseSymbol = bars;
+    feedback->playSymbol = play;
 
     // --- game over: how it ended, then a new game or the menu
     GameObject* over = MakeRect(scene, "GameOverPanel", canvas, Fill());
@@ -189,6 +227,10 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* /*
                    ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     ad->SetActive(false);
+
+    // --- last on the canvas: a control under a hovering mouse brightens
+    GameObject* veil = MakeRect(scene, "HoverVeil", canvas, Fill());
+    feedback->veil = veil->AddComponent<HoverVeil>();
 }
 
 }  // namespace hb::scenes

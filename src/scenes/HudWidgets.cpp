@@ -101,4 +101,34 @@ SettingsSwitch* MakeSwitch(Scene& scene, const std::string& name, GameObject* pa
     return s;
 }
 
+void PlayGlyph::Draw(UIDrawContext& ctx, const Rect& r) {
+    // Width 0.87 of the height makes it equilateral; it sits a touch right of centre, where
+    // the eye puts the middle of a triangle.
+    const float h = r.height, w = h * 0.87f;
+    const float x0 = r.center().x - w * 0.42f;
+    const Vector2 pts[3] = {{x0, r.y}, {x0 + w, r.y + h * 0.5f}, {x0, r.yMax()}};
+    DrawList& list = ctx.list;
+    const uint32_t solid = color.Packed();
+    const uint32_t clear = Color(color.r, color.g, color.b, 0).Packed();
+    const uint32_t a = list.AddVertex(pts[0].x, pts[0].y, solid),
+                   b = list.AddVertex(pts[1].x, pts[1].y, solid),
+                   c = list.AddVertex(pts[2].x, pts[2].y, solid);
+    list.AddTriangle(a, b, c);
+    // A one-pixel fade outside each edge.
+    const Vector2 centre{(pts[0].x + pts[1].x + pts[2].x) / 3,
+                         (pts[0].y + pts[1].y + pts[2].y) / 3};
+    const uint32_t in[3] = {a, b, c};
+    uint32_t out[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 d = pts[i] - centre;
+        const float len = std::max(d.Length(), 1e-3f);
+        out[i] = list.AddVertex(pts[i].x + d.x / len * 2, pts[i].y + d.y / len * 2, clear);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        list.AddTriangle(in[i], out[i], out[j]);
+        list.AddTriangle(in[i], out[j], in[j]);
+    }
+}
+
 }  // namespace hb::scenes::ui

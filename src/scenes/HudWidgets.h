@@ -60,4 +60,12 @@ SettingsSwitch* MakeSwitch(Scene& scene, const std::string& name, GameObject* pa
                            ClickHandler onHandler, ClickHandler offHandler,
                            ClickHandler clickSound);
 
+// A play symbol: a triangle pointing right, as tall as its rectangle, with a soft edge.
+class PlayGlyph : public UIGraphic {
+  public:
+    PlayGlyph() { wantsFrameCalls_ = false; }
+    Color color = kText;
+    void Draw(UIDrawContext& ctx, const Rect& screenRect) override;
+};
+
 }  // namespace hb::scenes::ui

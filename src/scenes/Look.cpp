@@ -11,6 +11,9 @@ namespace hb::look {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Width of the feathered edges, in local units: a pixel or a little more at the sizes the
+// board is shown at (60 to 120 pixels a cell).
+constexpr float kEdgeFeather = 0.018f;
 
 Color Mul(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -21,9 +24,6 @@ Color Mix(Color a, Color b, float t) {
 }
 Color WithAlpha(Color c, float a) {
     return {c.r, c.g, c.b, a};
-}
-float Lightness(Color c) {
-    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
 }
 
 Vector2 Polar(float radius, float degrees) {
@@ -66,6 +66,41 @@ class MeshBuilder {
     }
     void Fan(Vector2 centre, const std::vector<Vector2>& rim, Color color) {
         Fan(centre, color, rim, {color});
+        Feather(rim, color);
+    }
+
+    // While set, every one-colour shape gets a feathered edge this wide: a band fading
+    // from its colour to transparent just outside its outline, so slanted and curved edges
+    // come out smooth without multisampling. About a pixel at the game's sizes.
+    void SetFeather(float width) { feather_ = width; }
+
+    // The feather band outside a closed outline (either winding); `inward` puts it inside
+    // instead, for the edge of a hole.
+    void Feather(const std::vector<Vector2>& ring, Color color, bool inward = false) {
+        const size_t n = ring.size();
+        if (feather_ <= 0 || n < 3) return;
+        float area = 0;
+        for (size_t i = 0; i < n; ++i)
+            area += Cross(ring[i], ring[(i + 1) % n]);
+        // Outward normal of an edge: to the right of its direction on a counter-clockwise ring.
+        const float side = (area > 0) != inward ? 1.0f : -1.0f;
+        std::vector<Vector2> out;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 a = ring[(i + n - 1) % n], p = ring[i], c = ring[(i + 1) % n];
+            auto normal = [side](Vector2 d) {
+                const float len = std::max(d.Length(), 1e-9f);
+                return Vector2{d.y / len * side, -d.x / len * side};
+            };
+            const Vector2 n1 = normal(p - a), n2 = normal(c - p);
+            Vector2 m = n1 + n2;
+            const float len = m.Length();
+            m = len > 1e-6f ? m * (1.0f / len) : n1;
+            // Mitred, so the band keeps its width along both edges; capped at sharp tips.
+            const float k = std::min(1.0f / std::max(m.x * n1.x + m.y * n1.y, 1e-3f), 3.0f);
+            out.push_back(p + m * (feather_ * k));
+        }
+        const std::vector<Color> solid(n, color), clear(n, WithAlpha(color, 0));
+        Band(out, ring, clear, solid);
     }
 
     // Any simple polygon (counter-clockwise or clockwise) by ear clipping; for the
@@ -111,6 +146,7 @@ class MeshBuilder {
         }
         if (remaining.size() == 3)
             Triangle(idx[remaining[0]], idx[remaining[1]], idx[remaining[2]]);
+        Feather(pts, color);
     }
 
     // The band between two rings of equal point count, each quad with its own colours at
@@ -144,6 +180,8 @@ class MeshBuilder {
         }
         const std::vector<Color> cs(segments, color);
         Band(o, in, cs, cs);
+        Feather(o, color);
+        Feather(in, color, true);
     }
 
     // A thick line through the points with round joins and caps; closed for outlines.
@@ -181,6 +219,7 @@ class MeshBuilder {
 
   private:
     float z_;
+    float feather_ = 0;
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
 };
 
@@ -302,25 +341,57 @@ int PieceColorCount() {
     return 8;
 }
 
-Color PieceBaseColor(int i) {
-    // Okabe-Ito hues, lifted a little so they still glow at the unselected tint.
+Color PieceColor(int i) {
+    // Spread over hue and lightness: the pairs that dichromats see along one axis (amber,
+    // lemon and jade; sky and jade; jade and red) differ clearly in lightness.
     static const std::array<Color, 8> kColors = {
-        Color::FromBytes(250, 170, 28),   // orange
-        Color::FromBytes(96, 192, 246),   // sky blue
-        Color::FromBytes(22, 184, 136),   // bluish green
-        Color::FromBytes(246, 234, 84),   // yellow
-        Color::FromBytes(52, 124, 228),   // blue
-        Color::FromBytes(236, 94, 30),    // vermillion
-        Color::FromBytes(218, 124, 182),  // reddish purple
-        Color::FromBytes(226, 230, 238),  // pearl
+        Color::FromBytes(255, 150, 20),   // amber
+        Color::FromBytes(80, 210, 255),   // sky
+        Color::FromBytes(24, 178, 130),   // jade
+        Color::FromBytes(234, 214, 10),   // lemon
+        Color::FromBytes(52, 112, 255),   // cobalt
+        Color::FromBytes(238, 16, 16),    // red
+        Color::FromBytes(194, 38, 180),   // orchid
+        Color::FromBytes(238, 240, 246),  // pearl
     };
     const int n = static_cast<int>(kColors.size());
     return kColors[((i % n) + n) % n];
 }
 
+namespace {
+Color Untinted(Color seen) {
+    return {seen.r / kUnselectedTint.r, seen.g / kUnselectedTint.g, seen.b / kUnselectedTint.b,
+            seen.a};
+}
+float Channel(float c) {
+    c = std::clamp(c, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float RelativeLuminance(Color c) {
+    return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b);
+}
+}  // namespace
+
+Color PieceBaseColor(int i) {
+    return Untinted(PieceColor(i));
+}
+
+Color SymbolColor(Color face) {
+    // Deep rather than pale: a pale symbol loses its contrast when a selection brightens
+    // the face, a deep one gains.
+    return Mul(face, 0.2f);
+}
+
+float ContrastRatio(Color a, Color b) {
+    float la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05f) / (lb + 0.05f);
+}
+
 MeshPtr PieceMesh(int colourIndex) {
     const int index = ((colourIndex % PieceColorCount()) + PieceColorCount()) % PieceColorCount();
-    const Color base = PieceBaseColor(index);
+    // Built in the colours the player sees; the vertices are untinted at the end.
+    const Color base = PieceColor(index);
     const float r = kPieceRadius;
     const float faceR = r * 0.84f;
     MeshBuilder b;
@@ -344,24 +415,31 @@ MeshPtr PieceMesh(int colourIndex) {
     // A crisp dark line round the very edge keeps neighbours apart even at a glance.
     b.Band(Hexagon(r), Hexagon(r * 0.975f), std::vector<Color>(6, Mul(base, 0.5f)),
            std::vector<Color>(6, Mul(base, 0.62f)));
+    b.SetFeather(kEdgeFeather);
+    b.Feather(Hexagon(r), Mul(base, 0.5f));
+    b.SetFeather(0);
 
     // The face: flat base colour, so the piece's colour is unmistakable.
     b.Fan({0, 0}, inner, base);
 
-    // Symbol, in a shade that contrasts with the face: deep on light colours, pale on
-    // darker ones. An embossed lip below it catches the light.
-    const bool light = Lightness(base) >= 0.6f;
-    const Color symbol = light ? Mul(base, 0.36f) : Mix(base, Color(1, 1, 1), 0.72f);
-    const Color lip = light ? Mix(base, Color(1, 1, 1), 0.45f) : Mul(base, 0.55f);
+    // Symbol in a deep shade of the face; an embossed lip below it catches the light.
+    const Color symbol = SymbolColor(base);
+    const Color lip = Mix(base, Color(1, 1, 1), 0.45f);
     const Vector2 centre{0, 0.0f};
+    b.SetFeather(kEdgeFeather);
     AddSymbol(b, index, centre + Vector2{0, -0.022f}, lip);
     AddSymbol(b, index, centre, symbol);
+    b.SetFeather(0);
 
     // Gloss over the upper face.
     b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f));
     // Bevel and face together are an opaque hexagon: it hides its inscribed circle.
     b.Edit().opaqueRadius = r * std::sqrt(3.0f) / 2;
-    return b.Done();
+    MeshPtr mesh = b.Done();
+    auto untinted = std::make_shared<Mesh>(*mesh);
+    for (MeshVertex& v : untinted->vertices)
+        v.color = Untinted(v.color);
+    return untinted;
 }
 
 MeshPtr TileMesh() {
@@ -370,7 +448,9 @@ MeshPtr TileMesh() {
     const Color floor = Color::FromBytes(27, 34, 56);
     MeshBuilder b;
     // A faint lighter edge around the slot, as if cut into the board.
+    b.SetFeather(kEdgeFeather);
     b.Fan({0, 0}, Hexagon(r), rim);
+    b.SetFeather(0);
     // Sunken floor with an inner shadow along its top edges, fading toward the middle.
     const float floorR = r * 0.92f;
     b.Fan({0, 0}, Hexagon(floorR), floor);
@@ -386,6 +466,9 @@ MeshPtr TileMesh() {
     MeshBuilder covered;
     covered.Band(Hexagon(r), Hexagon(floorR), std::vector<Color>(6, rim),
                  std::vector<Color>(6, rim));
+    covered.SetFeather(kEdgeFeather);  // the rim's soft outer edge shows as well
+    covered.Feather(Hexagon(r), rim);
+    covered.SetFeather(0);
     covered.Band(Hexagon(floorR), Hexagon(floorR * 0.78f), edge, mid);
     b.Edit().whenCovered = covered.Done();
     b.Edit().coveredRadius = floorR * 0.78f;  // the hole's corners

@@ -30,11 +30,22 @@ inline constexpr float kIconZ = -0.05f;
 // Behind everything: a calm deep navy.
 Color BackgroundColor();
 
-// Eight piece colours after the Okabe-Ito palette (orange, sky blue, bluish green, yellow,
-// blue, vermillion, reddish purple, pearl), told apart by colour-blind players too and
-// spread in lightness; each piece also carries its own symbol.
+// Eight vivid piece colours (amber, sky, jade, lemon, cobalt, red, orchid, pearl), chosen
+// so that any two that play together stay clearly apart also for protan, deutan and tritan
+// vision (the first four, five and six are the sets of the 4-, 5- and 6-colour modes); each
+// piece also carries its own symbol.
 int PieceColorCount();
-Color PieceBaseColor(int colourIndex);  // index wraps around
+// The colour a player sees on an unselected piece's face.
+Color PieceColor(int colourIndex);  // index wraps around
+// The colour the mesh carries: PieceColor divided by the unselected tint, so that the tint
+// brings it back, and a selected (white-tinted) piece shows brighter still. Channels may
+// exceed 1 here; what reaches the screen is clamped.
+Color PieceBaseColor(int colourIndex);
+// The symbol's colour on a face of colour `face`: a deep shade of it, at least 3:1 in
+// contrast on every piece, selected or not.
+Color SymbolColor(Color face);
+// WCAG contrast ratio of two colours (1 to 21).
+float ContrastRatio(Color a, Color b);
 
 // A piece: soft shadow, bevelled rim lit from the top-left, flat face in the base colour,
 // its symbol (circle, triangle, square, diamond, star, plus, ring, crescent in colour

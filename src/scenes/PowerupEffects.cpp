@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "scenes/HudWidgets.h"
+#include "scenes/Layout.h"
 
 namespace hb::scenes {
 
@@ -307,9 +308,10 @@ void LevelBanner::Start() {
     if (!game || !game->progMode) return;
     using namespace ui;
     Scene& scene = *gameObject()->scene();
-    // Between the HUD and the board's top row, so it hides no piece.
-    GameObject* c =
-        MakePanel(scene, "LevelBannerCard", gameObject(), At({0.5f, 0.5f}, {0, 392}, {760, 236}));
+    // Over the board's middle while the new board is revealed (no tap counts then), and
+    // gone before play: the HUD sits right above the board, with no band to spare.
+    GameObject* c = MakePanel(scene, "LevelBannerCard", gameObject(),
+                              At({0.5f, kBoardCentreHeight}, {0, 0}, {760, 236}));
     auto* image = c->GetComponent<Image>();
     image->raycastTarget = false;  // the board under it stays tappable
     image->color = kCard;

@@ -41,7 +41,7 @@ PrefabPtr MakePopEffect(int colour) {
     auto prefab = std::make_shared<Prefab>();
     prefab->name = "PopEffect";
     const look::PopEffectLook fx = look::DefaultPopEffectLook();
-    const Color c = look::PieceBaseColor(colour);
+    const Color c = look::PieceColor(colour);  // shards are not tinted
     prefab->build = [fx, c](GameObject& root) {
         auto* ps = root.AddComponent<ParticleSystem>();
         ps->burstCount = fx.count;

@@ -176,13 +176,40 @@ TEST_F(HudSceneTest, PauseTwiceResumesAndTheCountdownFollows) {
     EXPECT_TRUE(game->isCountingDown);
 }
 
-TEST_F(HudSceneTest, PauseWhilePiecesMoveActsAsResume) {
+TEST_F(HudSceneTest, PauseWhilePiecesMovePausesAndTheNextPressResumes) {
     game->isMoving = true;  // gravity running
     gui->PausePanel();
+    EXPECT_TRUE(gui->pauseText->activeSelf());
+    EXPECT_TRUE(game->isMoving);
+    gui->PausePanel();
     EXPECT_FALSE(gui->pauseText->activeSelf());
-    EXPECT_FALSE(game->isMoving);
     EXPECT_FALSE(game->isCountingDown);  // not timed mode: the countdown is left alone
 }
+
+// Resuming gives play back only when nothing else holds it.
+struct ResumeCase {
+    const char* name;
+    bool gameOver, hexAvail;
+    bool movingAfter;
+};
+
+class ResumeTest : public HudSceneTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumeTest, ClearsIsMovingOnlyWhenPlayCanGoOn) {
+    const ResumeCase& c = GetParam();
+    gui->PausePanel();
+    game->gameOver = c.gameOver;
+    game->hexAvail = c.hexAvail;
+    gui->PausePanel();
+    EXPECT_FALSE(gui->pauseText->activeSelf());
+    EXPECT_EQ(game->isMoving, c.movingAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ResumeTest,
+                         ::testing::Values(ResumeCase{"AtRest", false, false, false},
+                                           ResumeCase{"GameOver", true, false, true},
+                                           ResumeCase{"GravityRequested", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudSceneTest, SelectSoundPlaysOnTheControllersSource) {
     gui->PlaySelectSFX();

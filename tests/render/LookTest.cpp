@@ -164,5 +164,37 @@ TEST_F(LookScreenshotTest, PiecesShowTheirColoursOnADarkerBoard) {
     EXPECT_GT(Luma(selectedFace), Luma(faces[6]) + 30);
 }
 
+TEST_F(LookScreenshotTest, PieceAndSymbolEdgesAreSmooth) {
+    DrawList list;
+    list.clearColor = BackgroundColor();
+    font_.Bind(list);
+    // One piece at the size a 540 x 960 window shows it (60 pixels a cell).
+    constexpr float kCell = 60;
+    const Vector2 at{225, 400};
+    test::AppendMesh(list, *PieceMesh(0), at.x, at.y, kCell, kUnselectedTint);
+    window_.Present(list);
+    const std::string path = test::ShotPath("look_edge.png");
+    ASSERT_TRUE(window_.SaveScreenshot(path));
+    Image img;
+    ASSERT_TRUE(img.Load(path));
+    const Rgb bg = ToRgb(BackgroundColor());
+    const Rgb rim = ToRgb(PieceColor(0) * Color(0.5f, 0.5f, 0.5f));
+    // Down each column across the slanted top edges, the first pixel off the background
+    // is part covered: a blend darker than the piece's rim, not a hard step into it.
+    int columns = 0, soft = 0;
+    for (int x = static_cast<int>(at.x - 0.4f * kCell); x <= at.x + 0.4f * kCell; ++x) {
+        if (std::abs(x - at.x) < 3) continue;  // the top corner
+        for (int y = static_cast<int>(at.y + kCell); y > at.y; --y) {
+            const Rgb p = img.AtBottomUp(x, y);
+            if (p.MaxDiff(bg) <= 6) continue;
+            ++columns;
+            if (Luma(p) > Luma(bg) + 6 && Luma(p) < Luma(rim) - 6) ++soft;
+            break;
+        }
+    }
+    ASSERT_GT(columns, 30);
+    EXPECT_GT(soft, columns / 2) << "the edges are stair-stepped: " << soft << " of " << columns;
+}
+
 }  // namespace
 }  // namespace hb::look

@@ -211,6 +211,10 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    // Smoother edges where the context offers multisampling (a soft request: without it the
+    // window opens all the same). The game's shapes carry their own feathered edges too, so
+    // they look the same on contexts without it.
+    glfwWindowHint(GLFW_SAMPLES, 4);
 
     const int width = std::max(1, options.width), height = std::max(1, options.height);
     // EGL first: it is how ES contexts are made on phones and in browsers' GL layers, and
