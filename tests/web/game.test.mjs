@@ -16,10 +16,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/web');
 const SHOTS = process.env.HEXBLOOM_SHOTS || '';
 const BACKGROUND = [17, 22, 38];
-// Piece colours as drawn unselected: the palette under the unselected tint.
-const PALETTE = [[250, 170, 28], [96, 192, 246], [22, 184, 136], [246, 234, 84],
-                 [52, 124, 228], [236, 94, 30], [218, 124, 182], [226, 230, 238]];
-const TINT = [175 / 255, 178 / 255, 176 / 255];
+// Piece colours as a player sees them unselected (the look's PieceColor table).
+const PALETTE = [[255, 150, 20], [80, 210, 255], [24, 178, 130], [234, 214, 10],
+                 [52, 112, 255], [238, 16, 16], [194, 38, 180], [238, 240, 246]];
 
 let server, browser, page, url;
 const consoleLines = [];
@@ -204,7 +203,7 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
     const p = await where(`cell ${cell.x} ${cell.y}`);
     // The flat face, left of the symbol (the look's face sample point), y down on the page.
     const px = img.pixel((p.x - 0.30 * spacing) * scale, (p.y + 0.02 * spacing) * scale);
-    const nearest = PALETTE.map((rgb) => rgb.map((v, i) => v * TINT[i]))
+    const nearest = PALETTE
       .map((rgb, i) => [i, rgb.reduce((s, v, k) => s + (v - px[k]) ** 2, 0)])
       .sort((a, b) => a[1] - b[1])[0][0];
     assert.equal(nearest, cell.color % PALETTE.length,
