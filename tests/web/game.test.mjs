@@ -219,7 +219,7 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   for (;;) {
     const g = await dump('/game');
     if (g.flags.gameOver || (await dump('/hud/panels/gameOverPanel'))) break;
-    if (g.flags.isShifting || g.flags.isMoving || g.lists.board > 0) {
+    if (g.flags.isShifting || g.flags.isMoving || g.flags.hexAvail || g.lists.board > 0) {
       await page.waitForTimeout(50);
       continue;
     }
@@ -229,6 +229,8 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
       continue;
     }
     const c = candidates[Math.floor(candidates.length / 2)];
+    // The board may have moved on since the dump (a fall starting): then look again.
+    if (!(await where(`cell ${c.x} ${c.y}`))) continue;
     await touch(`cell ${c.x} ${c.y}`);
     const selected = (await dump('/game/cells')).filter((x) => x.selected).length;
     if (selected < 2) continue;  // the clock ran out in between, or a fall began
