@@ -14,6 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 web="${1:-$here/../build-web/web}"
 [ -f "$web/hexbloom.wasm" ] || { echo "bench-web: no page in $web (make web)" >&2; exit 1; }
+web="$(cd "$web" && pwd)"
 
 echo "== gzip -9 sizes of what the page loads"
 total=0
@@ -33,7 +34,7 @@ echo "== first frame in headless Chromium (phone screen, fresh profile each run)
 (cd "$here/../tests/web" && {
     [ -f node_modules/playwright-core/package.json ] ||
         PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-    node bench-first-frame.mjs "$(cd "$web" && pwd)" 7
+    node bench-first-frame.mjs "$web" 7
 })
 
 if [ -x "$here/../build/hexbloom" ]; then
