@@ -74,11 +74,13 @@ void Finish(std::vector<float>& s, float fadeIn, float fadeOut, float peak, int 
     }
 }
 
-AudioClipPtr MakeClip(const char* name, int sampleRate, std::vector<float> samples) {
+// The clip keeps 16-bit samples: the synthesis works in float, and Finish has already left
+// the headroom that keeps rounding from ever reaching full scale.
+AudioClipPtr MakeClip(const char* name, int sampleRate, const std::vector<float>& wave) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = sampleRate;
-    clip->samples = std::move(samples);
+    clip->SetSamples(wave);
     return clip;
 }
 
@@ -103,9 +105,9 @@ float MidiToHz(int note) {
 // Adds notes struck together (one note, or a whole chord) into the loop. Writes wrap around
 // the end, so a tail that runs past the loop point carries on at the start exactly as it
 // would on the next pass.
-void AddNotes(std::vector<float>& out, int sampleRate, double start, double length,
-              std::span<const int> notes, float level, std::span<const Partial> partials,
-              const NoteShape& shape) {
+void AddNotes(std::vector<float>& out, std::vector<float>& tone, int sampleRate, double start,
+              double length, std::span<const int> notes, float level,
+              std::span<const Partial> partials, const NoteShape& shape) {
     const int n = static_cast<int>(out.size());
     const int first = static_cast<int>(std::lround(start * sampleRate));
     const int count = static_cast<int>(std::lround(length * sampleRate));
@@ -119,7 +121,6 @@ void AddNotes(std::vector<float>& out, int sampleRate, double start, double leng
     // interleaved chains a quarter apart (step 4w): no sin() per sample, and the four
     // chains do not wait on each other. Double keeps a long low note at its level.
     const int padded = (count + 3) & ~3;
-    static thread_local std::vector<float> tone;
     tone.assign(padded, 0.0f);
     for (int note : notes) {
         for (const Partial& p : partials) {
@@ -172,7 +173,7 @@ AudioClipPtr MakeSelectBlip(const BlipParams& p) {
         phase += kTwoPi * hz / p.sampleRate;
     }
     Finish(s, 0.0015f, 0.015f, p.peak, p.sampleRate);
-    return MakeClip("selectSFX", p.sampleRate, std::move(s));
+    return MakeClip("selectSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakePop(const PopParams& p) {
@@ -193,7 +194,7 @@ AudioClipPtr MakePop(const PopParams& p) {
         phase += kTwoPi * hz / p.sampleRate;
     }
     Finish(s, 0.001f, 0.02f, p.peak, p.sampleRate);
-    return MakeClip("popSFX", p.sampleRate, std::move(s));
+    return MakeClip("popSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeClick(const ClickParams& p) {
@@ -211,7 +212,7 @@ AudioClipPtr MakeClick(const ClickParams& p) {
         s[i] = static_cast<float>(rise * (tick + knock + edge));
     }
     Finish(s, 0.001f, 0.008f, p.peak, p.sampleRate);
-    return MakeClip("selectButtonSFX", p.sampleRate, std::move(s));
+    return MakeClip("selectButtonSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeMusicLoop(const MusicParams& p) {
@@ -220,7 +221,8 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
     const double bar = beat * std::max(1, p.beatsPerBar);
     const int n = std::max(1, static_cast<int>(std::lround(bar * bars * p.sampleRate)));
     std::vector<float> s(n);
-    if (bars == 0) return MakeClip("music", p.sampleRate, std::move(s));
+    if (bars == 0) return MakeClip("music", p.sampleRate, s);
+    std::vector<float> tone;  // one note's partials before its envelope, reused note to note
 
     static constexpr Partial kPad[] = {{1.0f, 0.5f, -5.0f}, {1.0f, 0.5f, 5.0f}, {2.0f, 0.1f, 0}};
     static constexpr Partial kPluck[] = {{1.0f, 1.0f, 0}, {2.0f, 0.25f, 0}, {3.0f, 0.06f, 0}};
@@ -239,10 +241,10 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
         // Pads overlap into the next bar so the chords hand over smoothly; the last one
         // fades out by the loop point instead.
         const double padLength = last ? bar : bar + 0.5;
-        AddNotes(s, p.sampleRate, start, padLength, chord.pad, 0.16f * p.padLevel, kPad,
+        AddNotes(s, tone, p.sampleRate, start, padLength, chord.pad, 0.16f * p.padLevel, kPad,
                  last ? lastPadShape : padShape);
         const int bass[] = {chord.bass};
-        AddNotes(s, p.sampleRate, start, bar, bass, 0.35f * p.bassLevel, kBass, bassShape);
+        AddNotes(s, tone, p.sampleRate, start, bar, bass, 0.35f * p.bassLevel, kBass, bassShape);
         if (chord.arp.empty() || p.arpPattern.empty()) continue;
         for (int k = 0; k < steps; ++k) {
             if (last && k >= steps - p.arpRestAtEnd) break;
@@ -250,13 +252,13 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
             if (pick < 0) continue;  // a rest
             const int note[] = {chord.arp[pick % chord.arp.size()]};
             const double length = std::min(0.6, last ? bar - k * eighth : 0.6);
-            AddNotes(s, p.sampleRate, start + k * eighth, length, note, 0.2f * p.arpLevel, kPluck,
-                     pluckShape);
+            AddNotes(s, tone, p.sampleRate, start + k * eighth, length, note, 0.2f * p.arpLevel,
+                     kPluck, pluckShape);
         }
     }
     // No fades: the loop's ends are silent by arrangement, and a fade would dip every pass.
     Finish(s, 0.0f, 0.0f, p.peak, p.sampleRate);
-    return MakeClip("music", p.sampleRate, std::move(s));
+    return MakeClip("music", p.sampleRate, s);
 }
 
 GameSounds MakeGameSounds() {
@@ -279,7 +281,7 @@ AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {
         s[i] = static_cast<float>(arc * y2);
     }
     Finish(s, 0.01f, 0.03f, p.peak, p.sampleRate);
-    return MakeClip(name, p.sampleRate, std::move(s));
+    return MakeClip(name, p.sampleRate, s);
 }
 
 AudioClipPtr MakeChime(const ChimeParams& p) {
@@ -300,7 +302,7 @@ AudioClipPtr MakeChime(const ChimeParams& p) {
         s[i] = static_cast<float>(v);
     }
     Finish(s, 0.002f, 0.2f, p.peak, p.sampleRate);
-    return MakeClip("chimeSFX", p.sampleRate, std::move(s));
+    return MakeClip("chimeSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeConfirm() {
@@ -320,7 +322,7 @@ AudioClipPtr MakeConfirm() {
         s[i] = static_cast<float>(v);
     }
     Finish(s, 0.001f, 0.05f, 0.6f, rate);
-    return MakeClip("selectSFX", rate, std::move(s));
+    return MakeClip("selectSFX", rate, s);
 }
 
 MenuSounds MakeMenuSounds() {

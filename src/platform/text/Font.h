@@ -103,7 +103,6 @@ class Font {
     void ResetAtlas();
 
     Options options_;
-    std::vector<uint8_t> fileBytes_;
     std::unique_ptr<Impl> impl_;
     const void* data_ = nullptr;  // non-null once loaded
     AtlasImage atlas_;
