@@ -92,8 +92,9 @@ struct MusicParams {
     float bassLevel = 0.7f;
     float peak = 0.6f;  // under the effects
     // Nothing in the loop reaches 2 kHz (the highest partial is the arpeggio's third, under
-    // 1.5 kHz), so half the effects' rate loses nothing and halves the longest clip.
-    int sampleRate = 22050;
+    // 1.5 kHz), so 16 kHz, twice as high as it needs, loses nothing: the longest clip is
+    // the smallest rate can make it without touching the sound.
+    int sampleRate = 16000;
 };
 AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
 
