@@ -156,15 +156,10 @@ void BM_HeapGameScene(benchmark::State& state) {
         DrawList list;
         Draw(game.engine, font, list);
         measure();
+        // What the draw list and the atlas hold depends on these.
         state.counters["vertices"] = static_cast<double>(list.vertices.size());
         state.counters["indices"] = static_cast<double>(list.indices.size());
-        state.counters["vcap"] = static_cast<double>(list.vertices.capacity());
-        state.counters["atlas_h"] = static_cast<double>(font.Atlas().height);
-        int used = 0;
-        for (int y = 0; y < font.Atlas().height; ++y)
-            for (int x = 0; x < font.Atlas().width; ++x)
-                if (font.Atlas().alpha[size_t(y) * font.Atlas().width + x]) used = y;
-        state.counters["atlas_used"] = used;
+        state.counters["atlas_rows"] = static_cast<double>(font.Atlas().height);
     });
 }
 BENCHMARK(BM_HeapGameScene)->Arg(7)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
