@@ -65,7 +65,10 @@ class Shapes {
         for (MeshVertex& v : m_->vertices)
             v.pos = {v.pos.x * scale + at.x, v.pos.y * scale + at.y, v.pos.z};
     }
-    MeshPtr Done() { return std::move(m_); }
+    MeshPtr Done() {
+        WeldVertices(*m_);
+        return std::move(m_);
+    }
 
     static std::vector<Vector2> Ring(Vector2 c, float r, int n) {
         std::vector<Vector2> pts;
