@@ -3,6 +3,7 @@
 // panels and text all end up here; the GL renderer draws it in one or a few batches.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +12,9 @@
 namespace hb {
 
 struct DrawVertex {
-    float x, y;      // viewport pixels, origin bottom-left
-    float u, v;      // glyph atlas coordinates; untextured shapes use the atlas' white texel
-    uint32_t rgba;   // packed colour, see Color::Packed
+    float x, y;     // viewport pixels, origin bottom-left
+    float u, v;     // glyph atlas coordinates; untextured shapes use the atlas' white texel
+    uint32_t rgba;  // packed colour, see Color::Packed
 };
 
 // An 8-bit alpha image holding baked glyphs plus one fully opaque texel. The GL renderer
@@ -33,7 +34,7 @@ struct DrawSpan {
 };
 
 class DrawList {
-public:
+  public:
     const AtlasImage* atlas = nullptr;  // may be null when nothing textured is drawn
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;  // triangles
@@ -61,15 +62,25 @@ public:
         spans.push_back({key, from.vertex, static_cast<uint32_t>(vertices.size()), from.index,
                          static_cast<uint32_t>(indices.size())});
     }
+    // Makes room for this many more vertices and indices. The list lives from frame to
+    // frame and keeps its largest size; growing by a quarter rather than doubling keeps
+    // that close to what a frame draws.
+    void Reserve(size_t moreVertices, size_t moreIndices) {
+        Room(vertices, moreVertices);
+        Room(indices, moreIndices);
+    }
     uint32_t AddVertex(float x, float y, uint32_t rgba) {
+        Room(vertices, 1);
         vertices.push_back({x, y, whiteU, whiteV, rgba});
         return static_cast<uint32_t>(vertices.size() - 1);
     }
     uint32_t AddVertex(float x, float y, float u, float v, uint32_t rgba) {
+        Room(vertices, 1);
         vertices.push_back({x, y, u, v, rgba});
         return static_cast<uint32_t>(vertices.size() - 1);
     }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+        Room(indices, 3);
         indices.push_back(a);
         indices.push_back(b);
         indices.push_back(c);
@@ -80,6 +91,13 @@ public:
                        c = AddVertex(x1, y1, rgba), d = AddVertex(x0, y1, rgba);
         AddTriangle(a, b, c);
         AddTriangle(a, c, d);
+    }
+
+  private:
+    template <typename T>
+    static void Room(std::vector<T>& v, size_t more) {
+        if (v.capacity() - v.size() >= more) return;
+        v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 4 + 256));
     }
 };
 

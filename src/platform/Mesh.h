@@ -36,4 +36,9 @@ struct Mesh {
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 
+// Makes triangles share the vertices that are the same in every bit (position and colour):
+// the same triangles in the same order, drawn to the same pixels, from fewer vertices. Bands
+// and feathered edges build each quad from its own corners, so this often halves a mesh.
+void WeldVertices(Mesh& mesh);
+
 }  // namespace hb

@@ -304,7 +304,9 @@ bool IsWithin(const std::string& dir, const std::string& root) {
 bool MakeDirs(const std::string& dir, const std::string& mustExist, Problem* why) {
     if (IsDirectory(dir)) return true;
     if (!mustExist.empty() && IsWithin(dir, mustExist) && !IsDirectory(mustExist)) {
-        *why = {"the folder " + mustExist + " does not exist",
+        // The window's line names the folder only: a full path would not fit on a phone-sized
+        // screen; the log line keeps it whole.
+        *why = {"the folder " + BaseName(mustExist) + " does not exist",
                 "the folder " + mustExist + " does not exist"};
         return false;
     }
@@ -320,7 +322,7 @@ bool MakeDirs(const std::string& dir, const std::string& mustExist, Problem* why
                 }
                 // Lost a race with another copy of the game, or something else is in the way.
                 if (!IsDirectory(prefix)) {
-                    *why = {prefix + " is not a folder",
+                    *why = {BaseName(prefix) + " is not a folder",
                             prefix + " is a file where a folder should be"};
                     return false;
                 }

@@ -70,6 +70,7 @@ void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const Mesh
 
 void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color tint) {
     const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    out.Reserve(mesh.vertices.size(), mesh.indices.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vector3 p = toScreen.MultiplyPoint(v.pos);
         out.AddVertex(p.x, p.y, (v.color * tint).Packed());

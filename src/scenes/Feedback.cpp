@@ -94,13 +94,18 @@ void Quad(DrawList& list, Vector2 a, Vector2 b, float half, uint32_t rgba) {
     list.AddTriangle(v0, v2, v3);
 }
 
-// Text with a soft dark shadow under it, so it reads on every piece colour.
+// Text with a dark halo round it and a soft shadow under it, so it reads on every piece
+// colour (a one-sided shadow alone left light text on amber or jade at under 2:1).
 void ShadowedText(DrawList& list, Font& font, const std::string& text, Vector2 centre, float px,
                   Color color) {
     const float baseline = centre.y - px * 0.36f;
     const float off = std::max(1.0f, px * 0.06f);
-    font.AppendText(list, text, centre.x + off, baseline - off, px,
-                    {0.02f, 0.03f, 0.07f, 0.6f * color.a}, TextAlign::Center);
+    const float halo = std::max(1.0f, px * 0.04f);
+    const Color dark{0.02f, 0.03f, 0.07f, 0.6f * color.a};
+    font.AppendText(list, text, centre.x + off, baseline - off, px, dark, TextAlign::Center);
+    for (const Vector2 d : {Vector2{-halo, -halo}, Vector2{halo, -halo}, Vector2{-halo, halo},
+                            Vector2{halo, halo}})
+        font.AppendText(list, text, centre.x + d.x, baseline + d.y, px, dark, TextAlign::Center);
     font.AppendText(list, text, centre.x, baseline, px, color, TextAlign::Center);
 }
 

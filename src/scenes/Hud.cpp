@@ -60,10 +60,11 @@ GameObject* TwoLinePanel(Scene& scene, const std::string& name, GameObject* canv
 }
 
 // The card of a modal panel: backdrop first (so it is behind the card and blocks the whole
-// screen), then the card itself, centred.
-GameObject* ModalCard(Scene& scene, GameObject* panel, const std::string& name, float height) {
+// screen), then the card itself, centred (or `y` above the centre).
+GameObject* ModalCard(Scene& scene, GameObject* panel, const std::string& name, float height,
+                      float y = 10) {
     MakeBackdrop(scene, panel);
-    GameObject* card = MakePanel(scene, name, panel, At(kCentre, {0, 10}, {740, height}));
+    GameObject* card = MakePanel(scene, name, panel, At(kCentre, {0, y}, {740, height}));
     card->GetComponent<Image>()->color = kCard;
     return card;
 }
@@ -148,22 +149,24 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     GameObject* pause = MakeRect(scene, "PausePanel", canvas, Fill());
     gui->pauseText = pause;
     {
-        GameObject* card = ModalCard(scene, pause, "PauseCard", 1030);
-        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -40}, {640, 100}, kTopPivot),
+        // The tallest card: its top stays below the HUD panels (the dimmed score is not cut
+        // through) and its bottom row of buttons where it always was.
+        GameObject* card = ModalCard(scene, pause, "PauseCard", 950, -30);
+        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -30}, {640, 100}, kTopPivot),
                   "paused", 80);
-        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -150}, {640, 56}, kTopPivot),
+        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -128}, {640, 56}, kTopPivot),
                   "best", 44, kCaption);
         gui->highscoreText =
-            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -204}, {640, 96}, kTopPivot),
+            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -178}, {640, 96}, kTopPivot),
                       "00000", 76, kHighlight);
-        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -330}, {620, 140}, kTopPivot),
+        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -288}, {620, 140}, kTopPivot),
                    "Music", "music", Call(gui, &GUIManager::SoundOn),
                    Call(gui, &GUIManager::SoundOff), sfx);
-        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -480}, {620, 140}, kTopPivot),
+        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -430}, {620, 140}, kTopPivot),
                    "Sounds", "sounds", Call(gui, &GUIManager::EffectsOn),
                    Call(gui, &GUIManager::EffectsOff), sfx);
         MakeButton(scene, "ResumeButton", card,
-                   At({0.5f, 0}, {0, 226}, {560, kButtonHeight}, {0.5f, 0}), "resume",
+                   At({0.5f, 0}, {0, 216}, {560, kButtonHeight}, {0.5f, 0}), "resume",
                    ButtonStyle::Primary, Call(gui, &GUIManager::ResumeButton), sfx);
         // Ways out of a game in progress; both keep a better score as the best.
         MakeButton(scene, "PauseRestartButton", card,

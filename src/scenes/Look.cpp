@@ -213,7 +213,10 @@ class MeshBuilder {
         Fan(centre, color, rim, {WithAlpha(color, 0)});
     }
 
-    MeshPtr Done() { return std::move(mesh_); }
+    MeshPtr Done() {
+        WeldVertices(*mesh_);
+        return std::move(mesh_);
+    }
     // For what the renderer may leave out (see Mesh).
     Mesh& Edit() { return *mesh_; }
 

@@ -65,7 +65,10 @@ class Shapes {
         for (MeshVertex& v : m_->vertices)
             v.pos = {v.pos.x * scale + at.x, v.pos.y * scale + at.y, v.pos.z};
     }
-    MeshPtr Done() { return std::move(m_); }
+    MeshPtr Done() {
+        WeldVertices(*m_);
+        return std::move(m_);
+    }
 
     static std::vector<Vector2> Ring(Vector2 c, float r, int n) {
         std::vector<Vector2> pts;
@@ -157,11 +160,23 @@ MeshPtr FaceWedgeMesh(int face) {
           {r3, l3}, base);
     // A deeper disc under the upright group: the white symbol and name keep their contrast
     // on the light faces, and the group reads as one badge whichever way it stands.
-    const Color deep(base.r * 0.7f, base.g * 0.7f, base.b * 0.7f);
-    s.Annulus(kFaceGroupCentre, kFaceGroupRadius + 0.05f, kFaceGroupRadius, Fade(deep, 0.45f), 48);
-    s.Fan(kFaceGroupCentre, Fade(deep, 0.55f), Shapes::Ring(kFaceGroupCentre, kFaceGroupRadius, 48),
-          Fade(deep, 0.8f));
+    const Color deep = FaceBadgeColor(face);
+    const Color rim(deep.r * 0.9f, deep.g * 0.9f, deep.b * 0.9f);
+    s.Annulus(kFaceGroupCentre, kFaceGroupRadius + 0.05f, kFaceGroupRadius, Fade(rim, 0.6f), 48);
+    s.Fan(kFaceGroupCentre, deep, Shapes::Ring(kFaceGroupCentre, kFaceGroupRadius, 48), rim);
     return s.Done();
+}
+
+Color FaceBadgeColor(int face) {
+    // The face's own hue, only as dark as white text on it needs: the dark faces keep most
+    // of their colour, the amber, jade and sky ones go deeper.
+    const Color base = FaceColor(face);
+    const Color white(1, 1, 1);
+    for (float k = 0.8f; k > 0.2f; k -= 0.02f) {
+        const Color c(base.r * k, base.g * k, base.b * k);
+        if (ContrastRatio(white, c) >= kFaceBadgeContrast) return c;
+    }
+    return {base.r * 0.2f, base.g * 0.2f, base.b * 0.2f};
 }
 
 MeshPtr FaceSymbolMesh(int face) {

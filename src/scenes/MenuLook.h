@@ -39,6 +39,10 @@ Vector2 PipPosition(int face, int k);
 
 // The colour of face N's mode (1..6, carousel order).
 Color FaceColor(int face);
+// The disc under a face's white symbol and name: the face's colour, darkened until white on
+// it has at least kFaceBadgeContrast.
+inline constexpr float kFaceBadgeContrast = 4.5f;
+Color FaceBadgeColor(int face);
 // The wedge of face N, in the coordinates of the face object: the object sits on the face's
 // axis, kFaceSymbolDistance of the radius out, and carries the face's rotation, so the wedge
 // is the same for every face. It carries the deeper disc under the face's upright group.

@@ -209,7 +209,9 @@ void AddRing(GameObject& root, const std::string& name, MeshPtr mesh, float from
 PrefabPtr MakeLightningFlash(const std::string& colourTag, Color colour) {
     auto prefab = std::make_shared<Prefab>();
     prefab->name = "LightningFlash";
-    const MeshPtr flash = Ring(0.55f, 0.0f, Color(1, 1, 0.85f, 0.9f));
+    // The rings look the same for every colour: one mesh each, shared by every template.
+    static const MeshPtr sharedFlash = Ring(0.55f, 0.0f, Color(1, 1, 0.85f, 0.9f));
+    const MeshPtr flash = sharedFlash;
     prefab->build = [colourTag, colour, flash](GameObject& root) {
         auto* r = root.AddComponent<MeshRenderer>();
         r->sortingOrder = kEffectOrder;
@@ -224,8 +226,10 @@ PrefabPtr MakeLightningFlash(const std::string& colourTag, Color colour) {
 PrefabPtr MakeBlastRing(Color colour) {
     auto prefab = std::make_shared<Prefab>();
     prefab->name = "BlastRing";
-    const MeshPtr hot = Ring(1.0f, 0.78f, Color(1, 0.86f, 0.55f, 1));
-    const MeshPtr glow = Ring(1.0f, 0.0f, Color(1, 0.9f, 0.7f, 0.5f));
+    static const MeshPtr sharedHot = Ring(1.0f, 0.78f, Color(1, 0.86f, 0.55f, 1));
+    const MeshPtr hot = sharedHot;
+    static const MeshPtr sharedGlow = Ring(1.0f, 0.0f, Color(1, 0.9f, 0.7f, 0.5f));
+    const MeshPtr glow = sharedGlow;
     // Heavier than a plain pop: more, faster, bigger shards, hot-tinted.
     const ShardLook shards{34, 3.0f, 7.5f, 0.7f, 0.34f, Mix(colour)};
     prefab->build = [hot, glow, shards](GameObject& root) {

@@ -74,11 +74,13 @@ void Finish(std::vector<float>& s, float fadeIn, float fadeOut, float peak, int 
     }
 }
 
-AudioClipPtr MakeClip(const char* name, int sampleRate, std::vector<float> samples) {
+// The clip keeps 16-bit samples: the synthesis works in float, and Finish has already left
+// the headroom that keeps rounding from ever reaching full scale.
+AudioClipPtr MakeClip(const char* name, int sampleRate, const std::vector<float>& wave) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = sampleRate;
-    clip->samples = std::move(samples);
+    clip->SetSamples(wave);
     return clip;
 }
 
@@ -100,26 +102,43 @@ float MidiToHz(int note) {
     return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
 }
 
+// A stretch of the loop being worked out: `out` holds samples from..from + out.size() of a
+// loop `length` samples long. The music is made a stretch at a time so its float working
+// copy never needs the whole loop's room next to the 16-bit clip.
+struct LoopWindow {
+    std::vector<float>& out;
+    std::vector<float>& tone;  // one note's partials before its envelope, reused note to note
+    int length;
+    int from;
+};
+
 // Adds notes struck together (one note, or a whole chord) into the loop. Writes wrap around
 // the end, so a tail that runs past the loop point carries on at the start exactly as it
-// would on the next pass.
-void AddNotes(std::vector<float>& out, int sampleRate, double start, double length,
+// would on the next pass. Only what falls in the window is written.
+void AddNotes(const LoopWindow& window, int sampleRate, double start, double length,
               std::span<const int> notes, float level, std::span<const Partial> partials,
               const NoteShape& shape) {
-    const int n = static_cast<int>(out.size());
+    std::vector<float>& out = window.out;
+    std::vector<float>& tone = window.tone;
+    const int n = window.length;
     const int first = static_cast<int>(std::lround(start * sampleRate));
     const int count = static_cast<int>(std::lround(length * sampleRate));
     const int attack = std::max(1, static_cast<int>(shape.attack * sampleRate));
     const int release = std::clamp(static_cast<int>(shape.release * sampleRate), 1, count);
     const float fall =
         shape.decay > 0 ? static_cast<float>(std::exp(-1.0 / (shape.decay * sampleRate))) : 1.0f;
-    if (count <= 0 || notes.empty()) return;
+    if (count <= 0 || notes.empty() || n <= 0) return;
+    const int begin = ((first % n) + n) % n;
+    const int windowEnd = window.from + static_cast<int>(out.size());
+    // The note covers begin..begin + count, and past the loop point 0..begin + count - n.
+    const bool reaches = (begin < windowEnd && begin + count > window.from) ||
+                         (begin + count > n && begin + count - n > window.from);
+    if (!reaches) return;
 
     // Sines come from the recurrence sin(x + w) = 2 cos(w) sin(x) - sin(x - w), run as four
     // interleaved chains a quarter apart (step 4w): no sin() per sample, and the four
     // chains do not wait on each other. Double keeps a long low note at its level.
     const int padded = (count + 3) & ~3;
-    static thread_local std::vector<float> tone;
     tone.assign(padded, 0.0f);
     for (int note : notes) {
         for (const Partial& p : partials) {
@@ -145,13 +164,13 @@ void AddNotes(std::vector<float>& out, int sampleRate, double start, double leng
     }
 
     float decay = 1.0f;
-    int at = ((first % n) + n) % n;
+    int at = begin;
     for (int i = 0; i < count; ++i) {
         float env = decay;
         if (i < attack) env *= static_cast<float>(i) / attack;
         const int left = count - i;
         if (left < release) env *= static_cast<float>(left) / release;
-        out[at] += env * tone[i];
+        if (at >= window.from && at < windowEnd) out[at - window.from] += env * tone[i];
         decay *= fall;
         if (++at == n) at = 0;
     }
@@ -172,7 +191,7 @@ AudioClipPtr MakeSelectBlip(const BlipParams& p) {
         phase += kTwoPi * hz / p.sampleRate;
     }
     Finish(s, 0.0015f, 0.015f, p.peak, p.sampleRate);
-    return MakeClip("selectSFX", p.sampleRate, std::move(s));
+    return MakeClip("selectSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakePop(const PopParams& p) {
@@ -193,7 +212,7 @@ AudioClipPtr MakePop(const PopParams& p) {
         phase += kTwoPi * hz / p.sampleRate;
     }
     Finish(s, 0.001f, 0.02f, p.peak, p.sampleRate);
-    return MakeClip("popSFX", p.sampleRate, std::move(s));
+    return MakeClip("popSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeClick(const ClickParams& p) {
@@ -211,7 +230,7 @@ AudioClipPtr MakeClick(const ClickParams& p) {
         s[i] = static_cast<float>(rise * (tick + knock + edge));
     }
     Finish(s, 0.001f, 0.008f, p.peak, p.sampleRate);
-    return MakeClip("selectButtonSFX", p.sampleRate, std::move(s));
+    return MakeClip("selectButtonSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeMusicLoop(const MusicParams& p) {
@@ -219,8 +238,7 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
     const double beat = 60.0 / std::max(1.0f, p.tempo);
     const double bar = beat * std::max(1, p.beatsPerBar);
     const int n = std::max(1, static_cast<int>(std::lround(bar * bars * p.sampleRate)));
-    std::vector<float> s(n);
-    if (bars == 0) return MakeClip("music", p.sampleRate, std::move(s));
+    if (bars == 0) return MakeClip("music", p.sampleRate, std::vector<float>(n));
 
     static constexpr Partial kPad[] = {{1.0f, 0.5f, -5.0f}, {1.0f, 0.5f, 5.0f}, {2.0f, 0.1f, 0}};
     static constexpr Partial kPluck[] = {{1.0f, 1.0f, 0}, {2.0f, 0.25f, 0}, {3.0f, 0.06f, 0}};
@@ -232,31 +250,67 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
     const double eighth = beat / 2;
     const int steps = std::max(1, p.beatsPerBar) * 2;
 
-    for (int b = 0; b < bars; ++b) {
-        const MusicChord& chord = p.chords[b];
-        const double start = b * bar;
-        const bool last = b == bars - 1;
-        // Pads overlap into the next bar so the chords hand over smoothly; the last one
-        // fades out by the loop point instead.
-        const double padLength = last ? bar : bar + 0.5;
-        AddNotes(s, p.sampleRate, start, padLength, chord.pad, 0.16f * p.padLevel, kPad,
-                 last ? lastPadShape : padShape);
-        const int bass[] = {chord.bass};
-        AddNotes(s, p.sampleRate, start, bar, bass, 0.35f * p.bassLevel, kBass, bassShape);
-        if (chord.arp.empty() || p.arpPattern.empty()) continue;
-        for (int k = 0; k < steps; ++k) {
-            if (last && k >= steps - p.arpRestAtEnd) break;
-            const int pick = p.arpPattern[k % p.arpPattern.size()];
-            if (pick < 0) continue;  // a rest
-            const int note[] = {chord.arp[pick % chord.arp.size()]};
-            const double length = std::min(0.6, last ? bar - k * eighth : 0.6);
-            AddNotes(s, p.sampleRate, start + k * eighth, length, note, 0.2f * p.arpLevel, kPluck,
-                     pluckShape);
+    // Every note, with only what falls in `window` written.
+    auto play = [&](const LoopWindow& window) {
+        for (int b = 0; b < bars; ++b) {
+            const MusicChord& chord = p.chords[b];
+            const double start = b * bar;
+            const bool last = b == bars - 1;
+            // Pads overlap into the next bar so the chords hand over smoothly; the last one
+            // fades out by the loop point instead.
+            const double padLength = last ? bar : bar + 0.5;
+            AddNotes(window, p.sampleRate, start, padLength, chord.pad, 0.16f * p.padLevel, kPad,
+                     last ? lastPadShape : padShape);
+            const int bass[] = {chord.bass};
+            AddNotes(window, p.sampleRate, start, bar, bass, 0.35f * p.bassLevel, kBass, bassShape);
+            if (chord.arp.empty() || p.arpPattern.empty()) continue;
+            for (int k = 0; k < steps; ++k) {
+                if (last && k >= steps - p.arpRestAtEnd) break;
+                const int pick = p.arpPattern[k % p.arpPattern.size()];
+                if (pick < 0) continue;  // a rest
+                const int note[] = {chord.arp[pick % chord.arp.size()]};
+                const double length = std::min(0.6, last ? bar - k * eighth : 0.6);
+                AddNotes(window, p.sampleRate, start + k * eighth, length, note, 0.2f * p.arpLevel,
+                         kPluck, pluckShape);
+            }
         }
-    }
-    // No fades: the loop's ends are silent by arrangement, and a fade would dip every pass.
-    Finish(s, 0.0f, 0.0f, p.peak, p.sampleRate);
-    return MakeClip("music", p.sampleRate, std::move(s));
+    };
+    // The loop a quarter at a time, twice: first for its level (the mean and the extremes
+    // that Finish would find), then for the samples, each stretch stored as soon as it is
+    // made. No fades: the loop's ends are silent by arrangement, and a fade would dip every
+    // pass.
+    constexpr int kStretches = 4;
+    const int stretch = (n + kStretches - 1) / kStretches;
+    std::vector<float> out, tone;
+    auto each = [&](auto&& use) {
+        for (int from = 0; from < n; from += stretch) {
+            out.assign(static_cast<size_t>(std::min(stretch, n - from)), 0.0f);
+            play(LoopWindow{out, tone, n, from});
+            use(from);
+        }
+    };
+    double sum = 0;
+    float low = 0, high = 0;
+    each([&](int) {
+        for (float x : out) {
+            sum += x;
+            low = std::min(low, x);
+            high = std::max(high, x);
+        }
+    });
+    const float mean = static_cast<float>(sum / n);
+    const float loudest = std::max(high - mean, mean - low);
+    const float scale = loudest > 0 ? std::clamp(p.peak, 0.0f, 0.7f) / loudest : 1.0f;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sampleRate = p.sampleRate;
+    clip->samples.resize(static_cast<size_t>(n));
+    each([&](int from) {
+        for (size_t i = 0; i < out.size(); ++i)
+            clip->samples[static_cast<size_t>(from) + i] =
+                AudioClip::ToSample((out[i] - mean) * scale);
+    });
+    return clip;
 }
 
 GameSounds MakeGameSounds() {
@@ -279,7 +333,7 @@ AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {
         s[i] = static_cast<float>(arc * y2);
     }
     Finish(s, 0.01f, 0.03f, p.peak, p.sampleRate);
-    return MakeClip(name, p.sampleRate, std::move(s));
+    return MakeClip(name, p.sampleRate, s);
 }
 
 AudioClipPtr MakeChime(const ChimeParams& p) {
@@ -300,7 +354,7 @@ AudioClipPtr MakeChime(const ChimeParams& p) {
         s[i] = static_cast<float>(v);
     }
     Finish(s, 0.002f, 0.2f, p.peak, p.sampleRate);
-    return MakeClip("chimeSFX", p.sampleRate, std::move(s));
+    return MakeClip("chimeSFX", p.sampleRate, s);
 }
 
 AudioClipPtr MakeConfirm() {
@@ -320,7 +374,7 @@ AudioClipPtr MakeConfirm() {
         s[i] = static_cast<float>(v);
     }
     Finish(s, 0.001f, 0.05f, 0.6f, rate);
-    return MakeClip("selectSFX", rate, std::move(s));
+    return MakeClip("selectSFX", rate, s);
 }
 
 MenuSounds MakeMenuSounds() {

@@ -1,4 +1,5 @@
 // The game's sounds, synthesized at start-up: there are no sample files to ship or load.
+// They are worked out in float and kept as 16-bit samples.
 //
 // Each sound has a small parameter struct so pitch, length and colour can be tuned in one
 // place. Every clip comes out clean: no DC offset, silent first and last samples (short
@@ -90,7 +91,10 @@ struct MusicParams {
     float arpLevel = 0.8f;
     float bassLevel = 0.7f;
     float peak = 0.6f;  // under the effects
-    int sampleRate = 44100;
+    // Nothing in the loop reaches 2 kHz (the highest partial is the arpeggio's third, under
+    // 1.5 kHz), so 16 kHz, twice as high as it needs, loses nothing: the longest clip is
+    // the smallest rate can make it without touching the sound.
+    int sampleRate = 16000;
 };
 AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
 

@@ -42,7 +42,7 @@ inline MeshPtr HexMesh(float radius) {
 inline AudioClipPtr Clip(const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->samples.assign(32, 0.0f);
+    clip->samples.assign(32, 0);
     return clip;
 }
 

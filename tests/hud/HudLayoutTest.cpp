@@ -129,6 +129,19 @@ TEST_F(HudControlsTest, HudKeepsToTheTopAndInsideTheScreen) {
     EXPECT_LT(a.xMax(), b.x);
 }
 
+TEST_F(HudControlsTest, ModalCardsLeaveTheHudPanelsWhole) {
+    // A card in front of a HUD panel would cut its dimmed text through the middle.
+    for (const char* card : {"PauseCard", "GameOverCard", "AdCard"}) {
+        const Rect c = Find(card)->GetComponent<RectTransform>()->screenRect();
+        for (auto* panel : {gui->scorePanel.get(), gui->countPanel.get(), gui->timePanel.get(),
+                            gui->progPanel.get()}) {
+            const Rect r = panel->GetComponent<RectTransform>()->screenRect();
+            EXPECT_LE(c.yMax(), r.y) << card << " over " << panel->name;
+        }
+        EXPECT_GE(c.y, 0) << card;
+    }
+}
+
 TEST_F(HudControlsTest, ModalPanelsOpenWithABackdropOverTheWholeScreen) {
     for (auto* panel : {gui->gameOverPanel.get(), gui->adPanel.get()}) {
         ASSERT_GT(panel->transform().childCount(), 0);

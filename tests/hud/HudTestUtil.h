@@ -81,7 +81,7 @@ class HudSceneTest : public ::testing::Test {
         game->audioSource1 = source;
         auto clip = std::make_shared<AudioClip>();
         clip->name = "selectButtonSFX";
-        clip->samples.assign(64, 0.0f);
+        clip->samples.assign(64, 0);
         game->selectButtonSFX = clip;
         GameManager::instance = game;
 

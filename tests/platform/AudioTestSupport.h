@@ -32,9 +32,10 @@ inline AudioClipPtr Tone(const std::string& name, float seconds, float hz = 440.
                          float peak = 0.5f) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->samples.resize(static_cast<size_t>(seconds * clip->sampleRate));
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-        clip->samples[i] = peak * static_cast<float>(std::sin(6.283185307 * hz * i / 44100.0));
+    std::vector<float> wave(static_cast<size_t>(seconds * clip->sampleRate));
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = peak * static_cast<float>(std::sin(6.283185307 * hz * i / 44100.0));
+    clip->SetSamples(wave);
     return clip;
 }
 

@@ -495,6 +495,8 @@ TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
     EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
         << store->SaveProblem();
     EXPECT_EQ(store->SaveProblem().find('\n'), std::string::npos);
+    EXPECT_EQ(store->SaveProblem().find(dir_), std::string::npos)
+        << "the window's line names no full path, it would not fit: " << store->SaveProblem();
     store->SetString("PlayerName", "pat");
     EXPECT_NE(store->LastError(), "");
     EXPECT_EQ(store->GetString("PlayerName"), "pat");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scenes/Look.h"
+#include "scenes/MenuLook.h"
 
 namespace hb::look {
 namespace {
@@ -123,6 +124,14 @@ TEST(PaletteTest, PiecesAreVividAndStandClearOfTheBoard) {
         EXPECT_NEAR(back.r, c.r, 1e-5f);
         EXPECT_NEAR(back.g, c.g, 1e-5f);
         EXPECT_NEAR(back.b, c.b, 1e-5f);
+    }
+}
+
+// The menu wheel's faces carry white symbols and names; on the light faces (amber, jade,
+// sky) they read only on the deeper badge disc.
+TEST(MenuFaceTest, WhiteSymbolAndNameReadOnEveryFaceBadge) {
+    for (int face = 1; face <= kWheelFaces; ++face) {
+        EXPECT_GE(ContrastRatio(Color(1, 1, 1), FaceBadgeColor(face)), 4.5f) << "face " << face;
     }
 }
 

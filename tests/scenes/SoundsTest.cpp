@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -30,6 +31,13 @@ void PrintTo(const ClipCase& c, std::ostream* os) {
 
 class GameClip : public ::testing::TestWithParam<ClipCase> {};
 
+std::vector<float> Wave(const AudioClip& clip) {
+    std::vector<float> wave(clip.samples.size());
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = clip.At(i);
+    return wave;
+}
+
 TEST_P(GameClip, IsCleanAndSafeToPlayAtFullVolume) {
     const ClipCase& c = GetParam();
     AudioClipPtr clip = c.make();
@@ -40,11 +48,10 @@ TEST_P(GameClip, IsCleanAndSafeToPlayAtFullVolume) {
     EXPECT_GE(clip->Length(), c.minLength);
     EXPECT_LE(clip->Length(), c.maxLength);
 
-    const std::vector<float>& s = clip->samples;
+    const std::vector<float> s = Wave(*clip);
     double sum = 0;
     float peak = 0;
     for (float x : s) {
-        ASSERT_TRUE(std::isfinite(x));
         sum += x;
         peak = std::max(peak, std::abs(x));
     }
@@ -116,8 +123,8 @@ TEST(Sounds, MusicLoopLastsExactlyItsBars) {
         const double bars = static_cast<double>(params.chords.size());
         const double expected = bars * params.beatsPerBar * 60.0 / tempo * music->sampleRate;
         EXPECT_NEAR(static_cast<double>(music->samples.size()), expected, 0.5) << tempo;
-        EXPECT_LE(std::abs(music->samples.front()), 0.02f) << tempo;
-        EXPECT_LE(std::abs(music->samples.back()), 0.02f) << tempo;
+        EXPECT_LE(std::abs(music->At(0)), 0.02f) << tempo;
+        EXPECT_LE(std::abs(music->At(music->samples.size() - 1)), 0.02f) << tempo;
     }
 }
 
@@ -126,14 +133,29 @@ TEST(Sounds, SameParametersGiveTheSameSound) {
     EXPECT_EQ(MakeClick()->samples, MakeClick()->samples);
 }
 
+// Clips keep 16-bit samples: each value goes to the nearest step, a value past full scale is
+// held there rather than wrapping round to the other sign, and a NaN is silence.
+TEST(Sounds, StoredSamplesAreRoundedAndHeldAtFullScale) {
+    const struct {
+        float value;
+        std::int16_t stored;
+    } cases[] = {
+        {0.0f, 0},         {1.0f, 32767},       {-1.0f, -32767},    {1.5f, 32767},
+        {-7.0f, -32767},   {0.5f, 16384},       {-0.5f, -16384},    {1.4f / 32767, 1},
+        {0.4f / 32767, 0}, {-0.6f / 32767, -1}, {std::nanf(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AudioClip::ToSample(c.value), c.stored) << c.value;
+}
+
 TEST(Sounds, PeakIsCappedWhateverIsAskedFor) {
     PopParams loud;
     loud.peak = 2.0f;
     AudioClipPtr pop = MakePop(loud);
     float peak = 0;
-    for (float x : pop->samples)
+    for (float x : Wave(*pop))
         peak = std::max(peak, std::abs(x));
-    EXPECT_LE(peak, 0.7f + 1e-6f);
+    EXPECT_LE(peak, 0.7f + 0.5f / AudioClip::kFullScale);
 }
 
 // --- the sounds through a real mixer ----------------------------------------------------

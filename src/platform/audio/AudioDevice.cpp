@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -234,18 +234,14 @@ struct AudioDevice::Impl {
         auto found = buffers.find(clip.get());
         if (found != buffers.end()) return found->second.buffer;
         if (clip->samples.empty() || clip->sampleRate <= 0) return 0;
-        std::vector<ALshort> pcm(clip->samples.size());
-        for (size_t i = 0; i < pcm.size(); ++i) {
-            float s = clip->samples[i];
-            s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-            pcm[i] = static_cast<ALshort>(std::lround(s * 32767.0f));
-        }
+        static_assert(sizeof(ALshort) == sizeof(clip->samples[0]), "clips hold 16-bit samples");
         alGetError();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
-                     static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->sampleRate);
+        alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(),
+                     static_cast<ALsizei>(clip->samples.size() * sizeof(ALshort)),
+                     clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;

@@ -8,6 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#if __has_include(<sys/mman.h>) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define HEXBLOOM_MAP_FONT 1
+#else
+#define HEXBLOOM_MAP_FONT 0
+#endif
+
 namespace hb {
 
 namespace {
@@ -22,18 +29,72 @@ uint64_t GlyphKey(uint32_t cp, int px) {
     return (uint64_t(px) << 32) | cp;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    uint8_t buffer[1 << 16];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.insert(out.end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+// The font file, read only. Mapped where the system can: its pages come from the file cache
+// as glyphs are first baked and are never copied into the game's heap. Elsewhere it is read
+// whole into a buffer of exactly its size.
+class FontFile {
+  public:
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile() { Close(); }
+
+    bool Open(const std::string& path) {
+        Close();
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        bool ok = std::fseek(f, 0, SEEK_END) == 0;
+        const long size = ok ? std::ftell(f) : -1;
+        ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+        if (ok && size == 0) {  // nothing to map; the caller finds it is no font
+            std::fclose(f);
+            return true;
+        }
+#if HEXBLOOM_MAP_FONT
+        if (ok) {
+            void* at =
+                mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fileno(f), 0);
+            if (at != MAP_FAILED) {
+                mapped_ = at;
+                size_ = static_cast<size_t>(size);
+                std::fclose(f);
+                return true;
+            }
+        }
+#endif
+        if (ok) {
+            bytes_.resize(static_cast<size_t>(size));
+            ok = std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+            size_ = ok ? bytes_.size() : 0;
+        }
+        const int readError = errno;
+        std::fclose(f);
+        if (!ok) {
+            Close();
+            errno = readError ? readError : EIO;
+        }
+        return ok;
+    }
+    void Close() {
+#if HEXBLOOM_MAP_FONT
+        if (mapped_) munmap(mapped_, size_);
+#endif
+        mapped_ = nullptr;
+        bytes_ = {};
+        size_ = 0;
+    }
+    const unsigned char* data() const {
+        return mapped_ ? static_cast<const unsigned char*>(mapped_) : bytes_.data();
+    }
+    size_t size() const {
+        return size_;
+    }
+
+  private:
+    void* mapped_ = nullptr;
+    std::vector<unsigned char> bytes_;
+    size_t size_ = 0;
+};
 
 // Splits at '\n' without copying.
 template <typename F>
@@ -94,6 +155,7 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 struct Font::Impl {
+    FontFile file;  // stb_truetype reads glyphs straight from it for as long as the font lives
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;  // font units
     mutable std::unordered_map<uint32_t, int> glyphIndex;
@@ -125,21 +187,20 @@ bool Font::Load(const std::string& path, std::string* error) {
     impl_.reset();
     glyphs_.clear();
     ResetAtlas();
-    if (!ReadFile(path, fileBytes_)) {
+    auto impl = std::make_unique<Impl>();
+    if (!impl->file.Open(path)) {
         if (error) *error = "cannot read font file " + path + ": " + std::strerror(errno);
         return false;
     }
-    auto impl = std::make_unique<Impl>();
-    const int offset = stbtt_GetFontOffsetForIndex(fileBytes_.data(), 0);
-    if (fileBytes_.size() < 12 || offset < 0 ||
-        !stbtt_InitFont(&impl->info, fileBytes_.data(), offset)) {
+    const unsigned char* bytes = impl->file.data();
+    const int offset = impl->file.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) {
         if (error) *error = "not a usable TrueType font: " + path;
-        fileBytes_.clear();
         return false;
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
     impl_ = std::move(impl);
-    data_ = fileBytes_.data();
+    data_ = impl_->file.data();
     return true;
 }
 

@@ -31,7 +31,8 @@ class Font {
   public:
     struct Options {
         // The atlas starts this size and grows in height, doubling, up to maxAtlasHeight.
-        int atlasWidth = 1024, atlasHeight = 256;
+        // A game screen's digits and words fill under a hundred rows at phone sizes.
+        int atlasWidth = 1024, atlasHeight = 128;
         int maxAtlasHeight = 4096;
     };
 
@@ -103,7 +104,6 @@ class Font {
     void ResetAtlas();
 
     Options options_;
-    std::vector<uint8_t> fileBytes_;
     std::unique_ptr<Impl> impl_;
     const void* data_ = nullptr;  // non-null once loaded
     AtlasImage atlas_;
