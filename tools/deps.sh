@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing Hexbloom need,
 # and only those that are missing.
+#   tools/deps.sh            the desktop build and its tests
+#   tools/deps.sh web        the browser build (make web) and its unit tests under node
+#   tools/deps.sh web-test   the browser tests (headless Chromium)
 set -euo pipefail
 
-PACKAGES=(
+DESKTOP=(
     build-essential cmake pkg-config
     libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
     libopenal-dev
@@ -13,6 +16,22 @@ PACKAGES=(
     xvfb xauth
     desktop-file-utils appstream
 )
+WEB=(
+    cmake make python3
+    emscripten binaryen
+    nlohmann-json3-dev libgtest-dev libstb-dev
+    fonts-dejavu-core fonttools
+)
+WEB_TEST=(chromium)
+
+case "${1:-desktop}" in
+    desktop) PACKAGES=("${DESKTOP[@]}") ;;
+    web) PACKAGES=("${WEB[@]}") ;;
+    web-test) PACKAGES=("${WEB_TEST[@]}") ;;
+    *) echo "deps: unknown list '$1' (desktop, web, web-test)" >&2; exit 2 ;;
+esac
+# npm comes with some node builds and as its own package with Debian's.
+if [ "${1:-}" = web-test ] && ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

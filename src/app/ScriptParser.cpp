@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -458,8 +459,18 @@ bool ParseDecimal(const std::string& s, double* out) {
     if (i != s.size()) return false;
     const char* first = s.data() + (s[0] == '+' ? 1 : 0);
     double v = 0;
+#if defined(__cpp_lib_to_chars)
     const auto r = std::from_chars(first, s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+#else
+    // libc++ before 14 (the browser build's) has no floating-point from_chars. The shape is
+    // checked above, and a page runs in the C locale, whose decimal point strtod reads.
+    const std::string text(first, s.data() + s.size());
+    char* stop = nullptr;
+    errno = 0;
+    v = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
+#endif
     *out = v;
     return true;
 }

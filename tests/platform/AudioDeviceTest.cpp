@@ -162,6 +162,10 @@ TEST(AudioOpen, BackgroundOpenHandsOverOnce) {
 // The probe runs in the background while the game goes on: whatever the game prints
 // meanwhile must reach stderr, and the libraries' own probing noise must not.
 TEST(AudioOpen, BackgroundProbeLosesNothingTheGamePrints) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the wasm build opens its audio without a thread, and node's stderr cannot "
+                    "be redirected from inside the module";
+#endif
     std::fflush(stderr);
     const std::string path = testing::TempDir() + "hexbloom-audio-stderr.txt";
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

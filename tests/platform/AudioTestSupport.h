@@ -76,6 +76,12 @@ inline std::string ReadFile(const std::string& path) {
 // and returns true. In the child: returns false, so the test body runs.
 inline bool RunWithForcedBackend(const std::string& drivers) {
     if (ForcedBackend()) return false;
+#ifdef __EMSCRIPTEN__
+    // The wasm build's OpenAL is Web Audio's, with no wave writer to force, and node cannot
+    // start a child of it.
+    [&] { GTEST_SKIP() << "no OpenAL Soft backend to force under node (" << drivers << ")"; }();
+    return true;
+#endif
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string test = std::string(info->test_suite_name()) + "." + info->name();
     std::string stem = ::testing::TempDir() + "hb_audio_" + std::to_string(getpid()) + "_" +

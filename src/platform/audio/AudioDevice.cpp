@@ -2,7 +2,16 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
+// The browser's OpenAL (on Web Audio) has no alext.h and answers no to these extensions.
+#ifndef ALC_OUTPUT_LIMITER_SOFT
+#define ALC_OUTPUT_LIMITER_SOFT 0x199A
+#endif
+#ifndef AL_SOURCE_SPATIALIZE_SOFT
+#define AL_SOURCE_SPATIALIZE_SOFT 0x1214
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -321,8 +330,15 @@ struct AudioDevice::Impl {
             if (std::find(starting.begin(), starting.end(), source) == starting.end())
                 starting.push_back(source);
         }
-        if (!starting.empty())
-            alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
+        if (starting.empty()) return;
+#ifdef __EMSCRIPTEN__
+        // The browser's OpenAL throws in alSourcePlayv (it passes ids where it means
+        // sources); one at a time starts them within the same audio callback all the same.
+        for (ALuint source : starting)
+            alSourcePlay(source);
+#else
+        alSourcePlayv(static_cast<ALsizei>(starting.size()), starting.data());
+#endif
     }
 };
 

@@ -1,6 +1,8 @@
 #include "platform/audio/QuietLibraries.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 
@@ -13,7 +15,7 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
                                   const char* fmt, ...);
 using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
 
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+[[maybe_unused]] void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
@@ -25,6 +27,7 @@ void QuietAudioLibraries() {
     // OpenAL Soft reads its log level once, at its first call. 0 logs nothing; a level the
     // user set on purpose is kept.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifndef __EMSCRIPTEN__  // a page has no ALSA, and no dlopen without dynamic linking
     // OpenAL Soft loads ALSA itself, by this same name, and would get this same instance;
     // the handle is kept open on purpose so the handler stays in place. Without ALSA
     // there is nothing to quiet.
@@ -33,6 +36,7 @@ void QuietAudioLibraries() {
                 reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
             set(IgnoreAlsaError);
     }
+#endif
 }
 
 }  // namespace hb

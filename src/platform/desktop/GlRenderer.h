@@ -65,7 +65,6 @@ class GlRenderer {
     unsigned program_ = 0, solidProgram_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
     int viewportUniform_ = -1, atlasUniform_ = -1, solidViewportUniform_ = -1;
     int passInUse_ = -1;
-    float viewportW_ = 1, viewportH_ = 1;
     // Runs of triangles of one pass, as ranges of the list's indices.
     struct Run {
         Pass pass;

@@ -1,0 +1,190 @@
+// hexbloom in a web page: the same engine, scenes and rules as the desktop, on the browser
+// backend, with its preferences in localStorage. Also the page's test hooks:
+//   hexbloom_dump(pointer)  the state dump as JSON text (or the part at a JSON pointer);
+//   hexbloom_where(what)    where on the page (CSS pixels from the canvas' top-left) the
+//                           piece of "cell X Y", the shown control or the world tap target
+//                           (a wheel face) named `what` is, so a test can put a finger
+//                           there; null when there is none.
+// web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
+// stays out of the page: its streams and parser would be a sixth of the module, and a test
+// drives the page by touch anyway.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/GameClient.h"
+#include "app/LifeCycle.h"
+#include "app/StateDump.h"
+#include "game/GameManager.h"
+#include "platform/Components.h"
+#include "platform/UI.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/text/Font.h"
+#include "platform/web/LocalStoragePrefStore.h"
+#include "platform/web/WebAdService.h"
+#include "platform/web/WebBackend.h"
+#include "scenes/Scenes.h"
+
+namespace hb {
+namespace {
+
+// One console line, as the desktop's one line on stderr.
+void ConsoleLine(const std::string& text) {
+    EM_ASM({ console.warn(UTF8ToString($0)); }, ("hexbloom: " + text).c_str());
+}
+
+// Everything the page keeps alive; made once and never freed.
+struct WebApp {
+    Engine engine;
+    std::unique_ptr<LocalStoragePrefStore> prefs;
+    Font font;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<GameClient> client;
+    std::unique_ptr<WebAdService> ads;
+    WebPage page;
+    std::string lastText;  // what the last hook call returns to JavaScript
+};
+
+WebApp* g_app = nullptr;
+
+int Start() {
+    auto* app = new WebApp;
+    g_app = app;
+    Engine& engine = app->engine;
+    engine.SetBuildList(scenes::BuildList());
+    UISystem::Install(engine);
+
+    std::string notice;
+    app->prefs = LocalStoragePrefStore::Open(LocalStorageBackend(), &notice);
+    if (!notice.empty()) ConsoleLine(notice);
+    app->prefs->onNotice = ConsoleLine;
+    engine.SetPrefs(app->prefs.get());
+
+    std::string error;
+    if (!app->page.Open("#canvas", &error)) {
+        ConsoleLine(error);
+        EM_ASM({ if (Module.hexbloomFailed) Module.hexbloomFailed(UTF8ToString($0)); },
+               error.c_str());
+        return 1;
+    }
+    if (!app->font.LoadDefault(&error)) ConsoleLine(error);  // the game still plays, unlabelled
+    scenes::PrepareAssets();
+
+    notice.clear();
+    app->audio = AudioDevice::Open(&notice);
+    if (!notice.empty()) ConsoleLine(notice);
+    engine.SetAudio(app->audio.get());
+    app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
+
+    // Rewarded ads through the page's placement API, or the test service's own card.
+    engine.testAds().showCard = true;
+    app->ads = std::make_unique<WebAdService>(engine.testAds());
+    engine.SetAds(app->ads.get());
+
+    // A new board every visit, as every desktop launch.
+    engine.random().Seed(std::random_device{}());
+    app->page.Resize();
+    engine.SetScreenSize(app->page.Viewport().width, app->page.Viewport().height);
+    // The same start as the desktop's: the first scene of the build list (the intro).
+    engine.LoadSceneNow(engine.buildList().front().name);
+
+    app->page.onHidden = [app] { PauseLivePlay(app->engine); };
+    WebLoopOptions lo;
+    lo.onPhase = [](const char*) {
+        EM_ASM({
+            Module.hexbloomFirstFrame = performance.now();
+            if (Module.hexbloomStarted) Module.hexbloomStarted();
+        });
+    };
+    StartWebLoop(app->page, *app->client, lo);
+    return 0;
+}
+
+}  // namespace
+}  // namespace hb
+
+namespace {
+// What json_pointer accepts without throwing (the page build has no exceptions to catch).
+bool ValidPointer(const std::string& p) {
+    if (p.empty() || p[0] != '/') return false;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (p[i] == '~' && (i + 1 == p.size() || (p[i + 1] != '0' && p[i + 1] != '1'))) return false;
+    return true;
+}
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
+    hb::WebApp* app = hb::g_app;
+    if (!app) return "null";
+    const hb::OrderedJson state = hb::StateJson(app->engine);
+    const std::string p = pointer ? pointer : "";
+    if (p.empty()) {
+        app->lastText = hb::ToJsonText(state);
+    } else if (!ValidPointer(p)) {
+        app->lastText = "null";
+    } else {
+        const nlohmann::ordered_json::json_pointer ptr(p);
+        app->lastText = state.contains(ptr) ? hb::ToJsonText(state.at(ptr)) : "null";
+    }
+    return app->lastText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
+    hb::WebApp* app = hb::g_app;
+    if (!app || !what) return "null";
+    app->lastText = "null";
+    hb::Scene* scene = app->engine.activeScene();
+    if (!scene) return app->lastText.c_str();
+    bool found = false;
+    hb::Vector2 at;  // viewport pixels, origin bottom-left
+    int x = 0, y = 0;
+    if (std::sscanf(what, "cell %d %d", &x, &y) == 2) {
+        hb::GameManager* gm = hb::FindGameManager(scene);
+        if (gm && gm->cloneArray.InRange(x, y) && gm->cam) {
+            hb::GameObject* piece = gm->cloneArray(x, y).get();
+            if (piece && !piece->destroyRequested()) {
+                const hb::Vector3 p = gm->cam->WorldToScreenPoint(piece->transform().position());
+                at = {p.x, p.y};
+                found = true;
+            }
+        }
+    } else {
+        // A control of the interface, or a tap target in the world (the menu wheel's faces)
+        // where the scene's camera shows its centre.
+        hb::Camera* cam = nullptr;
+        for (const auto& o : scene->objects())
+            if (o->activeInHierarchy() && (cam = o->GetComponent<hb::Camera>())) break;
+        for (const auto& o : scene->objects()) {
+            if (o->name != what || o->destroyRequested() || !o->activeInHierarchy()) continue;
+            if (const auto* rt = o->GetComponent<hb::RectTransform>()) {
+                at = rt->screenRect().center();
+            } else if (cam && o->GetComponent<hb::Collider>()) {
+                const hb::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+                at = {p.x, p.y};
+            } else {
+                continue;
+            }
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        const hb::WebPage& page = app->page;
+        const hb::ViewportRect vp = page.Viewport();
+        const double cssX = (vp.x + at.x) / page.PixelRatio();
+        const double cssY = (page.FramebufferHeight() - (vp.y + at.y)) / page.PixelRatio();
+        app->lastText = "{\"x\":" + hb::FormatNumber(cssX) + ",\"y\":" + hb::FormatNumber(cssY) + "}";
+    }
+    return app->lastText.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    return hb::Start();
+}

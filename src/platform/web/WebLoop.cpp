@@ -1,0 +1,68 @@
+#include "platform/web/WebLoop.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+namespace hb {
+
+double WebClock::Tick(double nowMs) {
+    double dt = kWebResumeDt;
+    if (!fresh_) dt = std::clamp((nowMs - lastMs_) / 1000.0, 0.0, kWebMaxFrameDt);
+    fresh_ = false;
+    lastMs_ = nowMs;
+    return dt;
+}
+
+namespace {
+
+struct Loop {
+    WebPage* page;
+    FrameClient* client;
+    WebLoopOptions options;
+    WebClock clock;
+    DrawList list;
+    bool firstFrame = true;
+};
+
+void RunFrame(void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    WebPage& page = *loop.page;
+    if (page.Hidden()) {
+        // Browsers stop animation frames for hidden pages, but not every one does at once.
+        loop.clock.Freeze();
+        return;
+    }
+    if (loop.client->QuitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    page.Resize();
+    const RawInput input = page.SampleInput();
+    const double dt = loop.clock.Tick(emscripten_get_now());
+    const ViewportRect viewport = page.Viewport();
+    loop.client->Frame(dt, input, viewport.width, viewport.height);
+
+    const bool damaged = page.TakeDamage();
+    if (loop.firstFrame || damaged || loop.client->NeedsRedraw()) {
+        loop.list.Clear();
+        loop.client->BuildDrawList(loop.list);
+        page.Present(loop.list);
+        if (loop.firstFrame && loop.options.onPhase) loop.options.onPhase("first frame");
+        loop.firstFrame = false;
+    }
+}
+
+}  // namespace
+
+void StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options) {
+    Loop* loop = new Loop{&page, &client, options, {}, {}, true};  // lives as long as the page
+    page.onShown = [loop, previous = page.onShown] {
+        loop->clock.Freeze();
+        if (previous) previous();
+    };
+    // 0 frames a second: the browser's own animation frames, in step with the display.
+    emscripten_set_main_loop_arg(RunFrame, loop, 0, EM_FALSE);
+}
+
+}  // namespace hb

@@ -1,0 +1,213 @@
+#include "platform/web/WebPage.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+#include "platform/desktop/GlRenderer.h"
+
+namespace hb {
+
+namespace {
+
+// The page keeps its safe-area insets on an element of the shell (see web/shell.html):
+// computed padding of env(safe-area-inset-*), in CSS pixels; zeros without that element.
+EM_JS(void, hb_read_safe_insets, (double* out), {
+    var e = document.getElementById('hexbloom-safe-area');
+    var v = [0, 0, 0, 0];
+    if (e) {
+        var s = getComputedStyle(e);
+        v = [parseFloat(s.paddingTop), parseFloat(s.paddingRight), parseFloat(s.paddingBottom),
+             parseFloat(s.paddingLeft)];
+    }
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = isFinite(v[i]) ? v[i] : 0;
+});
+
+// Web Audio starts suspended until the player's first gesture; OpenAL's contexts are
+// resumed here, inside that gesture's own event handler, which is what the browser asks.
+EM_JS(void, hb_resume_audio, (), {
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var c = AL.contexts[id];
+        if (c && c.audioCtx && c.audioCtx.state === 'suspended') c.audioCtx.resume();
+    }
+});
+
+}  // namespace
+
+struct WebPage::Events {
+    static WebPage* Self(void* p) { return static_cast<WebPage*>(p); }
+
+    static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* user) {
+        WebPage* page = Self(user);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            const double x = t.targetX, y = t.targetY;
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART: page->touches_.Down(t.identifier, x, y); break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE: page->touches_.Move(t.identifier, x, y); break;
+                default: page->touches_.Up(t.identifier, x, y); break;
+            }
+        }
+        // A lifted finger is the gesture the browser lets audio start on.
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) hb_resume_audio();
+        return EM_TRUE;  // no scrolling, no zoom, no mouse events made from the touch
+    }
+
+    static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* user) {
+        WebPage* page = Self(user);
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+        page->mouseX_ = e->targetX;
+        page->mouseY_ = e->targetY;
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            page->mouseHeld_ = true;
+            page->mouseLatched_ = true;
+            hb_resume_audio();
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+            page->mouseHeld_ = false;
+        }
+        return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+    }
+
+    static EM_BOOL Key(int, const EmscriptenKeyboardEvent*, void*) {
+        hb_resume_audio();
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Resized(int, const EmscriptenUiEvent*, void* user) {
+        Self(user)->damaged_ = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Orientation(int, const EmscriptenOrientationChangeEvent*, void* user) {
+        Self(user)->damaged_ = true;
+        return EM_FALSE;
+    }
+
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        Self(user)->SetHidden(e->hidden);
+        return EM_FALSE;
+    }
+};
+
+WebPage::WebPage() = default;
+
+WebPage::~WebPage() {
+    if (renderer_) renderer_->Shutdown();
+    if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
+    canvas_ = canvasSelector;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 1;  // WebGL 1 is GL ES 2.0, the renderer's level
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;  // the picture is opaque: no blending with the page behind it
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;  // the desktop draws without multisampling too
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+    attrs.enableExtensionsByDefault = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx =
+        emscripten_webgl_create_context(canvas_.c_str(), &attrs);
+    if (ctx <= 0) {
+        if (error) *error = "hexbloom: this browser cannot draw the game (no WebGL)";
+        return false;
+    }
+    context_ = static_cast<int>(ctx);
+    emscripten_webgl_make_context_current(ctx);
+
+    Resize();
+    renderer_ = std::make_unique<GlRenderer>();
+    std::string glError;
+    if (!renderer_->Init({}, &glError)) {
+        renderer_.reset();
+        if (error) *error = "hexbloom: " + glError;
+        return false;
+    }
+
+    const char* c = canvas_.c_str();
+    emscripten_set_touchstart_callback(c, this, EM_TRUE, Events::Touch);
+    emscripten_set_touchmove_callback(c, this, EM_TRUE, Events::Touch);
+    emscripten_set_touchend_callback(c, this, EM_TRUE, Events::Touch);
+    emscripten_set_touchcancel_callback(c, this, EM_TRUE, Events::Touch);
+    emscripten_set_mousedown_callback(c, this, EM_TRUE, Events::Mouse);
+    // Moves and releases anywhere in the window, so a drag that leaves the canvas ends.
+    emscripten_set_mousemove_callback(c, this, EM_TRUE, Events::Mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Events::Mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Events::Key);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, Events::Resized);
+    emscripten_set_orientationchange_callback(this, EM_FALSE, Events::Orientation);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, Events::Visibility);
+
+    EmscriptenVisibilityChangeEvent status;
+    if (emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS)
+        hidden_ = status.hidden;
+    return true;
+}
+
+void WebPage::Resize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    ratio_ = std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio_)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio_)));
+    if (w != fbW_ || h != fbH_) {
+        emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+        fbW_ = w;
+        fbH_ = h;
+        damaged_ = true;
+    }
+    double insets[4] = {0, 0, 0, 0};
+    hb_read_safe_insets(insets);
+    const SafeInsets now{insets[0], insets[1], insets[2], insets[3]};
+    if (now.top != insets_.top || now.right != insets_.right || now.bottom != insets_.bottom ||
+        now.left != insets_.left) {
+        insets_ = now;
+        damaged_ = true;
+    }
+    viewport_ = SafeViewport(fbW_, fbH_, ratio_, insets_);
+}
+
+RawInput WebPage::SampleInput() {
+    RawInput in;
+    in.touches = touches_.Sample(ratio_, fbH_, viewport_);
+    in.mouseHeld = mouseHeld_ || mouseLatched_;
+    mouseLatched_ = false;
+    const Vector2 m = CanvasToViewport(mouseX_, mouseY_, ratio_, fbH_, viewport_);
+    in.mouseX = m.x;
+    in.mouseY = m.y;
+    return in;
+}
+
+bool WebPage::TakeDamage() {
+    const bool d = damaged_;
+    damaged_ = false;
+    return d;
+}
+
+void WebPage::Present(const DrawList& list) {
+    if (!renderer_) return;
+    emscripten_webgl_make_context_current(context_);
+    renderer_->Render(list, fbW_, fbH_, viewport_);
+    // The browser shows the canvas when this callback returns; there is no swap to call.
+}
+
+void WebPage::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden) {
+        if (onHidden) onHidden();
+    } else {
+        damaged_ = true;
+        if (onShown) onShown();
+    }
+}
+
+}  // namespace hb

@@ -1,0 +1,370 @@
+// The browser build played as a player would on a phone: touches on a 412 x 915 screen at a
+// pixel ratio of 2.625, in Debian's headless Chromium. The state the page shows is read back
+// through the page's test hooks (the same dump as the headless runner prints).
+//   HEXBLOOM_WEB_DIR  the built page (default build-web/web)
+//   HEXBLOOM_SHOTS    a folder to keep the screenshots in (optional)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
+import { decodePng } from './png.mjs';
+import { serve } from '../../tools/serve-web.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/web');
+const SHOTS = process.env.HEXBLOOM_SHOTS || '';
+const BACKGROUND = [17, 22, 38];
+// Piece colours as a player sees them unselected (the look's PieceColor table).
+const PALETTE = [[255, 150, 20], [80, 210, 255], [24, 178, 130], [234, 214, 10],
+                 [52, 112, 255], [238, 16, 16], [194, 38, 180], [238, 240, 246]];
+
+let server, browser, page, url;
+const consoleLines = [];
+
+before(async () => {
+  server = await serve(WEB_DIR, 0);
+  url = `http://localhost:${server.address().port}/`;
+  browser = await launch();
+  page = browser.context.pages()[0] || await browser.context.newPage();
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const dump = (pointer) => page.evaluate((p) => Module.hexbloomDump(p), pointer || '');
+const where = (what) => page.evaluate((w) => Module.hexbloomWhere(w), what);
+
+async function until(what, fn, timeoutMs = 15000) {
+  const start = Date.now();
+  for (;;) {
+    const v = await fn();
+    if (v) return v;
+    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+async function open() {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
+                             {timeout: 30000});
+}
+
+// A board at rest: revealed, nothing falling, no tap would be refused for being early.
+async function settled() {
+  return until('a settled board', async () => {
+    const g = await dump('/game');
+    return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
+           g.lists.board === 0 && g.pieceCount > 0 && g;
+  });
+}
+
+// One finger from (x0, y0) to (x1, y1) CSS pixels over a few frames, as the phone reports it.
+async function swipe(x0, y0, x1, y1) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (x, y) => [{x, y, id: 1}];
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(x0, y0)});
+  for (let i = 1; i <= 6; i++) {
+    await page.waitForTimeout(16);
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove',
+      touchPoints: at(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6)});
+  }
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await cdp.detach();
+}
+
+async function touch(what) {
+  const p = await where(what);
+  assert.ok(p, `${what} is on the page`);
+  await page.touchscreen.tap(p.x, p.y);
+  // Two animation frames: the one that samples the finger and the one after.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+// Pieces whose group has a same-coloured neighbour, found by the board's own rows.
+function pairs(game) {
+  const at = new Map(game.cells.map((c) => [`${c.x},${c.y}`, c]));
+  const out = [];
+  for (const c of game.cells) {
+    const odd = c.y % 2 === 1;
+    const around = [[c.x - 1, c.y], [c.x + 1, c.y],
+      ...(odd ? [[c.x, c.y + 1], [c.x + 1, c.y + 1], [c.x, c.y - 1], [c.x + 1, c.y - 1]]
+              : [[c.x - 1, c.y + 1], [c.x, c.y + 1], [c.x - 1, c.y - 1], [c.x, c.y - 1]])];
+    if (around.some(([x, y]) => at.get(`${x},${y}`)?.color === c.color)) out.push(c);
+  }
+  return out;
+}
+
+async function shot(name) {
+  const png = await page.screenshot();
+  if (SHOTS) {
+    mkdirSync(SHOTS, {recursive: true});
+    writeFileSync(join(SHOTS, name), png);
+  }
+  return decodePng(png);
+}
+
+const close = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
+
+test('a game on a phone, by touch, from the intro and the menu to the stored best score and offline',
+     async () => {
+  await open();
+  // The canvas fills the phone at its full resolution; the 9:16 picture is letterboxed.
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, dpr: devicePixelRatio};
+  });
+  assert.equal(size.dpr, 2.625);
+  assert.equal(size.w, Math.round(412 * 2.625));
+  assert.equal(size.h, Math.round(915 * 2.625));
+
+  // The intro, the title, then the menu with its wheel spinning.
+  assert.equal((await dump()).scene, 'IntroScene');
+  await until('the menu', async () => (await dump('/scene')) === 'MenuScreen', 20000);
+  await until('the spinning wheel', () => dump('/menu/mainHex/isRotating'));
+  await page.waitForTimeout(300);
+  await shot('phone-menu.png');
+  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'suspended',
+               'Web Audio waits for the first gesture');
+
+  // A tap stops the wheel with the classic face at the top...
+  await touch('WheelFace1');
+  assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'running',
+               'the first tap started the sound');
+  await until('the stopped wheel', () => dump('/menu/canSelect'), 10000);
+  assert.equal(await dump('/menu/intNum'), 1);
+  // ...and two swipes to the right turn it back, face by face, to the timed mode.
+  for (const face of [6, 5]) {
+    await swipe(120, 500, 300, 500);
+    await until(`face ${face}`, async () => (await dump('/menu/intNum')) === face &&
+                                          !(await dump('/menu/cooldownActivated')), 5000);
+  }
+  await touch('PlayButton');
+  await until('the game', async () => (await dump('/scene')) === 'SampleScene');
+  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
+  assert.equal(await dump('/game/flags/timedMode'), true);
+
+  let game = await settled();
+
+  // Pause and resume through the pause control.
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), true);
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), false);
+
+  // The page goes hidden mid-game: the pause panel opens and the game clock stands still.
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true,
+                                                       get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const timeBefore = await dump('/time');
+  await hide(true);
+  assert.equal(await dump('/hud/panels/pauseText'), true, 'hidden in live play pauses');
+  await page.waitForTimeout(1500);
+  assert.ok(await dump('/time') - timeBefore < 0.1, 'no game time passes while hidden');
+  // Shown again: the first frame has a normal length (not the 1.5 s hidden, nor the 0.1 s
+  // cap): read at the first frame that runs, checked every animation frame.
+  const back = await page.evaluate(() => {
+    const t0 = Module.hexbloomDump('/time'), f0 = Module.hexbloomDump('/frame');
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'visible'});
+    document.dispatchEvent(new Event('visibilitychange'));
+    return new Promise((r) => {
+      const step = () => {
+        const f = Module.hexbloomDump('/frame');
+        if (f > f0) r({frames: f - f0, dt: Module.hexbloomDump('/time') - t0});
+        else requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    });
+  });
+  assert.equal(back.frames, 1);
+  assert.ok(Math.abs(back.dt - 1 / 60) < 1e-3, `the first frame back lasts ${back.dt} s`);
+  await touch('PauseButton');
+  assert.equal(await dump('/hud/panels/pauseText'), false);
+
+  // A screenshot of the board: pieces in their colours where the game says they are, and
+  // the letterbox above and below in the background colour.
+  game = await settled();
+  const img = await shot('phone-game.png');
+  const scale = img.width / 412;
+  const c00 = await where('cell 0 0'), c10 = await where('cell 1 0');
+  const spacing = c10.x - c00.x;
+  let checked = 0;
+  for (const cell of game.cells.filter((c) => c.y < 4)) {
+    const p = await where(`cell ${cell.x} ${cell.y}`);
+    // The flat face, left of the symbol (the look's face sample point), y down on the page.
+    const px = img.pixel((p.x - 0.30 * spacing) * scale, (p.y + 0.02 * spacing) * scale);
+    const nearest = PALETTE
+      .map((rgb, i) => [i, rgb.reduce((s, v, k) => s + (v - px[k]) ** 2, 0)])
+      .sort((a, b) => a[1] - b[1])[0][0];
+    assert.equal(nearest, cell.color % PALETTE.length,
+                 `cell (${cell.x}, ${cell.y}) shows colour ${cell.color}: pixel ${px}`);
+    checked++;
+  }
+  assert.ok(checked >= 20);
+  assert.ok(close(img.pixel(img.width / 2, 5), BACKGROUND, 2), 'the bar above is background');
+  assert.ok(close(img.pixel(img.width / 2, img.height - 5), BACKGROUND, 2), 'and below');
+
+  // Play the thirty seconds out: touch a piece that has a partner, touch it again to pop.
+  let pops = 0;
+  for (;;) {
+    const g = await dump('/game');
+    if (g.flags.gameOver || (await dump('/hud/panels/gameOverPanel'))) break;
+    if (g.flags.isShifting || g.flags.isMoving || g.flags.hexAvail || g.lists.board > 0) {
+      await page.waitForTimeout(50);
+      continue;
+    }
+    const candidates = pairs(g);
+    if (candidates.length === 0) {
+      await page.waitForTimeout(100);
+      continue;
+    }
+    const c = candidates[Math.floor(candidates.length / 2)];
+    // The board may have moved on since the dump (a fall starting): then look again.
+    if (!(await where(`cell ${c.x} ${c.y}`))) continue;
+    await touch(`cell ${c.x} ${c.y}`);
+    const selected = (await dump('/game/cells')).filter((x) => x.selected).length;
+    if (selected < 2) continue;  // the clock ran out in between, or a fall began
+    const scoreBefore = await dump('/hud/score');
+    await touch(`cell ${c.x} ${c.y}`);
+    const score = await until('the score', async () => {
+      const s = await dump('/hud/score');
+      return s > scoreBefore ? s : (await dump('/game/flags/gameOver')) && scoreBefore;
+    });
+    if (score > scoreBefore) {
+      pops++;
+      assert.ok(score - scoreBefore >= selected * 200, 'a pop scores 200 a piece at least');
+    }
+  }
+  assert.ok(pops >= 3, `played ${pops} pops before the time ran out`);
+  const final = await until('the game-over panel', () => dump('/hud/panels/gameOverPanel')) &&
+                await dump('/hud/score');
+  assert.ok(final > 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('hexbloom.HighScore4')),
+               String(final), 'the best score is written at the end of the game');
+  await shot('phone-gameover.png');
+
+  // Play again: a fresh board that knows the best score; then a new visit finds it too.
+  await touch('RestartButton');
+  await settled();
+  assert.equal(await dump('/hud/score'), 0);
+  assert.equal(await dump('/hud/highscore'), final);
+  await open();
+  assert.equal(await dump('/prefs/ints/HighScore4'), final);
+
+  // With the server gone, the service worker still serves the game.
+  await page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready,
+    new Promise((_, no) => setTimeout(() => no(new Error('no service worker took the page')), 10000)),
+  ]));
+  server.close();
+  server.closeAllConnections?.();
+  await open();
+  await until('the menu, offline', async () => (await dump('/scene')) === 'MenuScreen', 20000);
+  assert.equal(await dump('/prefs/ints/HighScore4'), final);
+  const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
+    .then(() => 'server answered', () => 'no server'));
+  assert.equal(reached, 'no server', 'the page above came from the service worker');
+
+  assert.deepEqual(consoleLines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
+  // Without an ad placement API (no ad script, or offline) the test ads serve, said once a visit.
+  const visits = consoleLines.filter((l) => /no rewarded ad placement API/.test(l)).length;
+  assert.ok(visits >= 1 && visits <= 2, `said ${visits} times in two games`);
+});
+
+test('a page with an ad placement API: the game binds its rewarded ads to it', async () => {
+  const b = await launch();
+  const server3 = await serve(WEB_DIR, 0);
+  try {
+    await b.context.addInitScript({path: join(here, 'adbreak-standin.js')});
+    const p = b.context.pages()[0] || await b.context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    await p.goto(`http://localhost:${server3.address().port}/`);
+    const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
+    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0 &&
+                                  Module.hexbloomDump('/scene') === 'MenuScreen',
+                            null, {timeout: 30000});
+    const tap = async (what) => {
+      const at = await p.evaluate((w) => Module.hexbloomWhere(w), what);
+      assert.ok(at, `${what} is on the page`);
+      await p.touchscreen.tap(at.x, at.y);
+    };
+    await tap('WheelFace1');
+    await p.waitForFunction(() => Module.hexbloomDump('/menu/canSelect') === true, null,
+                            {timeout: 10000});
+    await tap('PlayButton');
+    await p.waitForFunction(() => {
+      const ads = Module.hexbloomDump('/ads');
+      return ads && ads.initialized;
+    }, null, {timeout: 10000});
+    assert.deepEqual(await p.evaluate(() => window.standIn.calls), ['config']);
+    assert.equal(await d('/log/0'), 'Rewarded ads: initialization complete.');
+    assert.equal(lines.filter((l) => /no rewarded ad placement API/.test(l)).length, 0);
+  } finally {
+    await b.close();
+    server3.close();
+  }
+});
+
+test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged value is set aside',
+     async () => {
+  const desk = await launch({viewport: {width: 1000, height: 700}, deviceScaleFactor: 1});
+  const server2 = await serve(WEB_DIR, 0);
+  try {
+    const p = desk.context.pages()[0] || await desk.context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    const url2 = `http://localhost:${server2.address().port}/`;
+    // The damaged values go in before any page of the game has run (a file of the same
+    // origin, so the same storage).
+    await p.goto(url2 + 'manifest.webmanifest');
+    await p.evaluate(() => {
+      localStorage.setItem('hexbloom.HighScore0', '12ab');
+      localStorage.setItem('hexbloom.HighScore1', '777');
+    });
+    await p.goto(url2);
+    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
+                            {timeout: 30000});
+    const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
+    // The damaged value: kept aside, the default used, one console line; the sound one stays.
+    assert.equal(await p.evaluate(() => localStorage.getItem('hexbloom.corrupt.HighScore0')), '12ab');
+    assert.equal(await d('/prefs/ints/HighScore1'), 777);
+    assert.equal(lines.filter((l) => /HighScore0/.test(l)).length, 1, lines.join('\n'));
+
+    // Landscape: the picture is 9:16 in the middle, bars left and right.
+    const vp = await p.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height};
+    });
+    assert.deepEqual(vp, {w: 1000, h: 700});
+    await p.waitForFunction(() => Module.hexbloomDump('/scene') === 'MenuScreen', null,
+                            {timeout: 20000});
+    const face = await p.evaluate(() => Module.hexbloomWhere('WheelFace1'));
+    assert.ok(face.x > 500 - 700 * 9 / 32 && face.x < 500 + 700 * 9 / 32, `face at ${face.x}`);
+    await p.mouse.click(face.x, face.y);
+    await p.waitForFunction(() => Module.hexbloomDump('/menu/params/isClicked') === true, null,
+                            {timeout: 5000});
+
+    // Turned to portrait: the canvas follows and the wheel with the picture.
+    await p.setViewportSize({width: 400, height: 800});
+    await p.waitForFunction(() => document.getElementById('canvas').width === 400, null,
+                            {timeout: 5000});
+    const moved = await p.evaluate(() => new Promise((r) => requestAnimationFrame(
+      () => requestAnimationFrame(() => r(Module.hexbloomWhere('WheelFace1'))))));
+    assert.ok(moved.x > 0 && moved.x < 400 && Math.abs(moved.x - face.x) > 50,
+              `the face at ${moved.x} after the turn`);
+  } finally {
+    await desk.close();
+    server2.close();
+  }
+});

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The browser build's size and start-up, beside the desktop's.
+#
+#   tools/bench-web.sh [WEB_DIR]      (default build-web/web; run `make web` first)
+#
+# 1. Everything a visit loads (the page, its script and module with the font inside, the
+#    manifest, the service worker and the icon it shows), each gzip -9 compressed, and the
+#    total (goal: at most 300 KB); then the same with the 512 px icon that a browser fetches
+#    only when it installs the page.
+# 2. Time from navigation to the first picture, in headless Chromium on localhost, the
+#    median of seven cold runs (goal: at most 500 ms); then the desktop's first frame
+#    (tools/bench-startup.sh's measure) when the desktop build is there.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+web="${1:-$here/../build-web/web}"
+[ -f "$web/hexbloom.wasm" ] || { echo "bench-web: no page in $web (make web)" >&2; exit 1; }
+web="$(cd "$web" && pwd)"
+
+echo "== gzip -9 sizes of what the page loads"
+total=0
+for f in index.html hexbloom.js hexbloom.wasm manifest.webmanifest sw.js icon-192.png icon-512.png; do
+    raw=$(stat -c %s "$web/$f")
+    gz=$(gzip -9 -c "$web/$f" | wc -c)
+    if [ "$f" = icon-512.png ]; then
+        printf 'a visit, gzipped: %d bytes (%.1f KB; goal at most 300 KB)\n' "$total" \
+            "$(echo "$total / 1024" | bc -l)"
+    fi
+    total=$((total + gz))
+    printf '%-22s %8d bytes  %8d gzipped\n' "$f" "$raw" "$gz"
+done
+printf 'with the install icon, gzipped: %d bytes (%.1f KB)\n' "$total" "$(echo "$total / 1024" | bc -l)"
+
+echo "== first frame in headless Chromium (phone screen, fresh profile each run)"
+(cd "$here/../tests/web" && {
+    [ -f node_modules/playwright-core/package.json ] ||
+        PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+    node bench-first-frame.mjs "$web" 7
+})
+
+if [ -x "$here/../build/hexbloom" ]; then
+    echo "== the desktop's first frame, for comparison (under Xvfb)"
+    "$here/bench-startup.sh" "$here/../build/hexbloom" | grep -E 'first frame'
+fi
