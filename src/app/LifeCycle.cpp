@@ -15,9 +15,9 @@ bool PauseLivePlay(Engine& engine) {
     if (!gui || !game || gui->gameObject()->scene() != scene) return false;
     for (const Ref<GameObject>& panel : {gui->pauseText, gui->gameOverPanel, gui->adPanel})
         if (panel && panel->activeInHierarchy()) return false;
-    // isMoving also stands for falling pieces, and the pause control then acts as resume,
-    // which would let gravity's moves and a tap overlap; the frozen clock holds them anyway.
-    if (game->gameOver || game->isMoving) return false;
+    // Falling pieces are live play too: the pause panel goes by its own shown state, and
+    // resuming leaves play held until gravity has finished.
+    if (game->gameOver) return false;
     gui->PausePanel();
     engine.ForceRedraw();
     return gui->pauseText && gui->pauseText->activeSelf();

@@ -8,7 +8,7 @@ namespace hb {
 class Engine;
 
 // Opens the pause panel when the game scene is running a game in live, unpaused play: no
-// panel shown (pause, game over, ad offer), the game not over and nothing holding play.
+// panel shown (pause, game over, ad offer) and the game not over; pieces may be falling.
 // Returns whether it did.
 bool PauseLivePlay(Engine& engine);
 

@@ -29,7 +29,8 @@ TEST_P(PauseLivePlayTest, OpensThePausePanelOnlyInLivePlay) {
         EXPECT_TRUE(state["hud"]["panels"]["pauseText"].get<bool>());
         EXPECT_TRUE(state["game"]["flags"]["isMoving"].get<bool>());
         // Back from the pause panel through its own control, play goes on as before.
-        const auto resumed = world.Run("click PauseButton\nexpect /game/flags/isMoving false\n");
+        const auto resumed =
+            world.Run("click PauseButton\nsettle\nexpect /game/flags/isMoving false\n");
         EXPECT_EQ(resumed.rc, 0) << resumed.err;
     } else if (state["hud"].is_object()) {
         // Whatever was shown stays as it was; nothing is toggled shut or let go.
@@ -52,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "pref LevelSelected int 0\nboard\n0 1 2 . . . . .\nload SampleScene\nsettle\n"
                   "tapcell 3 0\nwait 2\nexpect /hud/panels/adPanel true\n",
                   false},
-        // Falling pieces hold play too; the pause control would act as resume then.
+        // Falling pieces are live play: paused, they finish their fall behind the panel.
         PauseCase{"PiecesFalling",
                   "pref LevelSelected int 0\nboard\n 1 3 . . . . .\n0 0 2 3 1 2 3 1\n"
                   "load SampleScene\nsettle\ntapcell 0 0\ntapcell 0 0\n"
                   "expect /game/flags/isMoving true\n",
-                  false},
+                  true},
         PauseCase{"NotTheGameScene", "load Empty\nframes 2\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
