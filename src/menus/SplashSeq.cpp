@@ -24,16 +24,16 @@ void SplashSeq::UpdateEffectsValueOnChange(float level) {
     if (mixer) audio::UpdateEffectsValueOnChange(*mixer, level);
 }
 void SplashSeq::SoundOn() {
-    UpdateMusicValueOnChange(audio::kOnLevel);
+    if (mixer) audio::SoundOn(*mixer);
 }
 void SplashSeq::SoundOff() {
-    UpdateMusicValueOnChange(audio::kOffLevel);
+    if (mixer) audio::SoundOff(*mixer);
 }
 void SplashSeq::EffectsOn() {
-    UpdateEffectsValueOnChange(audio::kOnLevel);
+    if (mixer) audio::EffectsOn(*mixer);
 }
 void SplashSeq::EffectsOff() {
-    UpdateEffectsValueOnChange(audio::kOffLevel);
+    if (mixer) audio::EffectsOff(*mixer);
 }
 void SplashSeq::checkSoundPref() {
     if (mixer) audio::CheckSoundPref(*mixer);
