@@ -147,10 +147,10 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   }
   await touch('PlayButton');
   await until('the game', async () => (await dump('/scene')) === 'SampleScene');
-  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
-  assert.equal(await dump('/game/flags/timedMode'), true);
-
+  // The scene loads at the end of a frame and starts in the next: read it once it has.
   let game = await settled();
+  assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
+  assert.equal(game.flags.timedMode, true);
 
   // Pause and resume through the pause control.
   await touch('PauseButton');
@@ -255,6 +255,8 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
 
   // Play again: a fresh board that knows the best score; then a new visit finds it too.
   await touch('RestartButton');
+  await until('a new game', async () => (await dump('/hud/score')) === 0 &&
+                                       !(await dump('/hud/panels/gameOverPanel')));
   await settled();
   assert.equal(await dump('/hud/score'), 0);
   assert.equal(await dump('/hud/highscore'), final);
@@ -303,9 +305,10 @@ test('a page with an ad placement API: the game binds its rewarded ads to it', a
     await p.waitForFunction(() => Module.hexbloomDump('/menu/canSelect') === true, null,
                             {timeout: 10000});
     await tap('PlayButton');
+    // The service answers on a later frame than the one that started it: wait for the answer.
     await p.waitForFunction(() => {
       const ads = Module.hexbloomDump('/ads');
-      return ads && ads.initialized;
+      return ads && ads.initialized && Module.hexbloomDump('/log/0') !== null;
     }, null, {timeout: 10000});
     assert.deepEqual(await p.evaluate(() => window.standIn.calls), ['config']);
     assert.equal(await d('/log/0'), 'Rewarded ads: initialization complete.');
