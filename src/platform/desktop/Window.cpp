@@ -211,10 +211,11 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    // Smoother edges where the context offers multisampling (a soft request: without it the
-    // window opens all the same). The game's shapes carry their own feathered edges too, so
-    // they look the same on contexts without it.
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // No multisampling: the game's shapes carry their own one-pixel feathered edges, which
+    // smooth them on every context (the browser's too). On a software rasteriser four
+    // samples a pixel cost four times the shading and a resolve of the whole window at every
+    // swap, for a picture no player can tell apart.
+    glfwWindowHint(GLFW_SAMPLES, 0);
 
     const int width = std::max(1, options.width), height = std::max(1, options.height);
     // EGL first: it is how ES contexts are made on phones and in browsers' GL layers, and
