@@ -107,8 +107,15 @@ void DrawUI(GameObject* o, UIDrawContext& ctx, int* count) {
     for (const auto& c : o->components()) {
         auto* g = dynamic_cast<UIGraphic*>(c.get());
         if (g && g->enabled && rt) {
-            const DrawList::SpanMark mark = ctx.list.MarkSpan();
+            DrawList::SpanMark mark = ctx.list.MarkSpan();
+            const size_t spansBefore = ctx.list.spans.size();
             g->Draw(ctx, rt->screenRect());
+            // An element may name parts of what it drew as spans of their own; the rest
+            // (after the last of them) is the element's.
+            if (ctx.list.spans.size() > spansBefore) {
+                const DrawSpan& last = ctx.list.spans.back();
+                mark = {last.endVertex, last.endIndex};
+            }
             ctx.list.CloseSpan(KeyOf(g), mark);
             ++*count;
         }

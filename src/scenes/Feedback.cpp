@@ -23,6 +23,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kOutlineRadius = 0.57f;
 constexpr float kOutlineHalfWidth = 0.042f;
 constexpr float kPulsePeriod = 1.1f;  // seconds
+// The outline breathes slowly: thirty steps a second look as smooth as every refresh (a
+// step moves its colour by a few levels at most) and draw half the frames.
+constexpr float kPulseSteps = 30.0f;
 constexpr float kWobbleTime = 0.32f;
 constexpr float kWobbleDegrees = 8.0f;
 constexpr float kPopLabelLife = 0.9f;
@@ -31,6 +34,26 @@ constexpr float kUrgentSeconds = 5.0f;
 constexpr int kUrgentMoves = 3;
 const Color kUrgent{1.0f, 0.33f, 0.28f, 1};
 const Color kOutlineWarm{1.0f, 0.76f, 0.3f, 1};
+
+// The effects' names on screen, one per part of the layer; labels count on from the last.
+enum : uint64_t {
+    kGoalBarPart = 1,
+    kWobblePart,
+    kHoverPart,
+    kOutlinePart,
+    kValuePart,
+    kFirstLabelPart,
+};
+
+// A key for one part of a thing on screen, well away from the keys of the things
+// themselves (their addresses). Were two ever to meet, that frame is drawn whole.
+uint64_t PartKey(const void* thing, uint64_t part) {
+    uint64_t z = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(thing)) ^
+                 (part * 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -192,7 +215,10 @@ void Feedback::Update() {
     const bool veilBefore = veil && veil->shown;
     const Rect veilRectBefore = veil ? veil->target : Rect{};
 
-    TrackSelection();
+    const bool selectionChanged = TrackSelection();
+    const long pulseStep = static_cast<long>(std::floor(clock_ * kPulseSteps));
+    const bool pulseMoved = !selection_.empty() && pulseStep != pulseStep_;
+    pulseStep_ = pulseStep;
     TrackPops();
     TrackTaps();
     TrackHover();
@@ -200,8 +226,8 @@ void Feedback::Update() {
     std::erase_if(labels_, [this](const Label& l) { return clock_ - l.born > l.life; });
     UpdateBounds();
 
-    const bool animating =
-        !selection_.empty() || !labels_.empty() || wobble_.active || urgentTimer_ || urgentMoves_;
+    const bool animating = selectionChanged || pulseMoved || !labels_.empty() || wobble_.active ||
+                           urgentTimer_ || urgentMoves_;
     const bool veilNow = veil && veil->shown;
     const bool hoverChanged =
         hoverBefore != hoverPiece_.active || hoverPieceBefore != hoverPiece_.piece.get() ||
@@ -213,7 +239,7 @@ void Feedback::Update() {
     }
 }
 
-void Feedback::TrackSelection() {
+bool Feedback::TrackSelection() {
     const GameManager* gm = game.get();
     std::vector<int> cells;
     std::vector<Vector3> positions;
@@ -228,11 +254,11 @@ void Feedback::TrackSelection() {
             positions.push_back(o->transform().position());
         }
     }
-    if (cells == selection_ && positions == selectionPositions_) return;
+    if (cells == selection_ && positions == selectionPositions_) return false;
     selection_ = std::move(cells);
     selectionPositions_ = std::move(positions);
     outline_.clear();
-    if (selection_.empty()) return;
+    if (selection_.empty()) return true;
 
     const float scale = gm->gameObject()->transform().lossyScale().x;
     const float radius = kOutlineRadius * scale;
@@ -260,12 +286,13 @@ void Feedback::TrackSelection() {
         if (p && p->GetComponent<MouseManager>()) ++entries;
     }
     selectionValue_ = PopValue(entries);
+    return true;
 }
 
 void Feedback::AddLabel(const std::string& text, Vector2 at, bool big) {
     std::uniform_real_distribution<float> drift(-0.25f, 0.25f);
-    labels_.push_back(
-        {text, at, big ? 0.0f : drift(rng_), clock_, big ? kBigLabelLife : kPopLabelLife, big});
+    labels_.push_back({text, at, big ? 0.0f : drift(rng_), clock_,
+                       big ? kBigLabelLife : kPopLabelLife, big, ++labelsMade_});
 }
 
 void Feedback::TrackPops() {
@@ -435,6 +462,14 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
     if (!gm || !g || !gm->cam) return;
     DrawList& list = ctx.list;
     const float ppu = 1.0f / std::max(1e-6f, gm->cam->UnitsPerPixel());
+    // Each effect is its own thing on screen: a label rising at one end of the board and a
+    // selection breathing at the other redraw their own two small rectangles, not one box
+    // around both with the board under it.
+    DrawList::SpanMark mark = list.MarkSpan();
+    auto endPart = [&](uint64_t part) {
+        list.CloseSpan(PartKey(this, part), mark);
+        mark = list.MarkSpan();
+    };
 
     // Progress toward the level's goal, along the foot of the progressive panel.
     if (gm->progMode && g->progPanel && g->progPanel->activeInHierarchy() && gm->progMIN > 0) {
@@ -449,6 +484,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
                                     track.height / 2, ui::kAccent);
         }
     }
+    endPart(kGoalBarPart);
 
     // A lone piece that took a tap wobbles: its slot and a turned copy are drawn over it.
     if (wobble_.active && wobble_.piece) {
@@ -488,6 +524,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
             if (auto* r = icon->GetComponent<MeshRenderer>()) drawMesh(*r, true);
         }
     }
+    endPart(kWobblePart);
 
     // The piece under a hovering mouse lights up a little.
     if (hoverPiece_.active && hoverPiece_.piece) {
@@ -505,10 +542,12 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
         for (uint32_t k = 0; k < 6; ++k)
             list.AddTriangle(mid, first + k, first + (k + 1) % 6);
     }
+    endPart(kHoverPart);
 
     // The selected group: an outline that breathes between warm and white.
     if (!outline_.empty()) {
-        const float beat = 0.5f + 0.5f * std::sin(clock_ * 2 * kPi / kPulsePeriod);
+        const float at = static_cast<float>(pulseStep_) / kPulseSteps;
+        const float beat = 0.5f + 0.5f * std::sin(at * 2 * kPi / kPulsePeriod);
         const Color c = Mix(kOutlineWarm, {1, 1, 1, 1}, beat);
         const float half = kOutlineHalfWidth * (0.85f + 0.3f * beat) * ppu;
         // A dark line under the bright one keeps it clear on light pieces too.
@@ -523,6 +562,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
             }
         }
     }
+    endPart(kOutlinePart);
 
     Font* font = ctx.font;
     if (!font) return;
@@ -539,6 +579,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
         font->AppendText(list, text, x + w / 2, at.y - px * 0.36f, px, ui::kHighlight,
                          TextAlign::Center);
     }
+    endPart(kValuePart);
 
     // Points rising from where they were scored.
     for (const Label& l : labels_) {
@@ -557,6 +598,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
             ShadowedText(list, *font, l.text, at, std::round(0.52f * ppu),
                          WithAlpha(ui::kHighlight, alpha));
         }
+        endPart(kFirstLabelPart + l.id);
     }
 
     // The last seconds and the last moves: a ring that beats round the counter.

@@ -72,6 +72,7 @@ class Feedback : public UIGraphic {
         float born;
         float life;
         bool big;
+        uint32_t id;  // names it from frame to frame on screen
     };
     struct PieceMark {
         bool active = false;
@@ -79,7 +80,7 @@ class Feedback : public UIGraphic {
         float born = 0;
     };
 
-    void TrackSelection();
+    bool TrackSelection();  // true when the selection changed
     void TrackPops();
     void TrackTaps();
     void TrackHover();
@@ -95,11 +96,13 @@ class Feedback : public UIGraphic {
     std::vector<int> selection_;  // cell keys x + 8 * y
     std::vector<Vector3> selectionPositions_;
     std::vector<Segment> outline_;
+    long pulseStep_ = 0;  // the breathing outline's step, kPulseSteps a second
     int selectionValue_ = 0;
     Vector3 selectionTop_{};  // world point above the group where its value shows
     // What the last frame saw, to tell a pop.
     int lastScore_ = 0;
     std::vector<Label> labels_;
+    uint32_t labelsMade_ = 0;
     PieceMark wobble_;
     PieceMark hoverPiece_;
     bool hoverArmed_ = false;  // the mouse moved with no button down since the last press

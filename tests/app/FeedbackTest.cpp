@@ -2,13 +2,18 @@
 // shows a press in the frame of the press, and it never changes the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ScriptTestUtil.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "pieces/MouseManager.h"
+#include "platform/DrawDamage.h"
 #include "platform/Scene.h"
+#include "platform/SceneRenderer.h"
+#include "platform/text/Font.h"
 #include "scenes/Feedback.h"
 
 namespace hb::testing {
@@ -113,9 +118,15 @@ TEST_F(FeedbackTest, APulsingSelectionRedrawsASmallRectangleAndARestingBoardNoth
     EXPECT_FALSE(world.engine.NeedsRedraw()) << "the effects woke a resting board";
 
     Script("tapcell 0 0\nframes 3\n");
-    world.engine.MarkDrawn();
-    Frame(false, {1, 1});
-    EXPECT_TRUE(world.engine.NeedsRedraw());  // the pulse moves on
+    // The pulse moves on, thirty steps a second: every other frame at sixty.
+    int redraws = 0;
+    for (int i = 0; i < 12; ++i) {
+        world.engine.MarkDrawn();
+        Frame(false, {1, 1});
+        redraws += world.engine.NeedsRedraw();
+    }
+    EXPECT_GE(redraws, 5);
+    EXPECT_LE(redraws, 7);
     const Rect r = Effects()->Bounds();
     const float screen =
         static_cast<float>(world.engine.screenWidth() * world.engine.screenHeight());
@@ -172,6 +183,38 @@ TEST_F(FeedbackTest, AHoveringMouseLightsThePieceOrTheControlUnderIt) {
 }
 
 // The same game with and without the feedback layer: the same state, byte for byte.
+// A lone piece wobbling at one end of the board and a selection breathing at the other are
+// two things on screen: a frame redraws the two small areas, not one box round both.
+TEST_F(FeedbackTest, EffectsFarApartRedrawApart) {
+    Font font;
+    std::string error;
+    if (!font.LoadDefault(&error)) GTEST_SKIP() << error;
+    Script(
+        "pref LevelSelected int 7\nboard\n0 1 2 1 2 1 2\n1 2 1 2 3 3 3 2\n"
+        "load SampleScene\nsettle\nwait 0.5\ntapcell 0 1\ntapcell 4 0\n");
+    ASSERT_GT(Effects()->ShownPopValue(), 0);
+    DrawList before, after;
+    BuildSceneDrawList(*world.engine.activeScene(), nullptr, &font, before);
+    Script("frames 2\n");
+    BuildSceneDrawList(*world.engine.activeScene(), nullptr, &font, after);
+
+    std::vector<PixelRect> rects;
+    ASSERT_TRUE(FindDamage(before, after, 4, &rects));
+    ASSERT_FALSE(rects.empty());
+    PixelRect around = rects[0];
+    long area = 0;
+    std::string shown;
+    for (const PixelRect& r : rects) {
+        around = {std::min(around.x0, r.x0), std::min(around.y0, r.y0), std::max(around.x1, r.x1),
+                  std::max(around.y1, r.y1)};
+        area += r.Area();
+        shown += " (" + std::to_string(r.x0) + "," + std::to_string(r.y0) + ")-(" +
+                 std::to_string(r.x1) + "," + std::to_string(r.y1) + ")";
+    }
+    EXPECT_GE(rects.size(), 2u) << shown;
+    EXPECT_LT(area, around.Area() / 2) << "one box round the wobble and the selection:" << shown;
+}
+
 TEST(FeedbackOffTest, EffectsLeaveTheGameAsItIs) {
     const std::string setUp = "pref LevelSelected int 3\nload SampleScene\n";
     const std::string play =

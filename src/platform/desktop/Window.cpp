@@ -385,6 +385,12 @@ void Window::Present(const DrawList& list) {
     if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
         damage_.Forget();
     const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
+    // Nothing on screen changed (an effect that steps slower than the frames): the kept
+    // picture is already right, and a swap would only copy it again.
+    if (partial && damageRects_.empty()) {
+        lastDrawnArea_ = 0;
+        return;
+    }
     if (partial) damage_.IndicesReaching(list, damageRects_, &damageIndices_);
     Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
     lastAtlas_ = list.atlas;
