@@ -1,13 +1,15 @@
 // How much heap the game itself holds: every operator new and delete of this benchmark binary
 // is counted, and each case reports the bytes live once its scene is up and drawn (the scene,
 // its shared meshes and sounds, the font with its atlas, one draw list) and the peak on the
-// way there. Headless, so no driver's memory is in it. Goal: at most 2 MB either way.
+// way there. Headless, so no driver's memory is in it. Goal: at most 2 MB (2,000,000 bytes)
+// either way; a case over it fails with both figures in bytes instead of reporting them.
 //
 //   build/bench/hexbloom_bench --benchmark_filter=Heap
 //
 // Run it on its own like that: other benchmarks leave their scenes' shared assets behind,
 // and the counts here are of the whole process (the benchmark library's few kilobytes too).
-// Counts are in binary units (1 M = 1 MiB). To see what is live, run one case under heaptrack
+// Counts are in binary units (1 M = 1 MiB); goal_room is what the peak leaves of the goal,
+// in decimal units like the goal. To see what is live, run one case under heaptrack
 // with HEXBLOOM_HEAP_EXIT=1: the process leaves at the measuring point, so heaptrack's leaks
 // are the live blocks with their call stacks.
 #include <benchmark/benchmark.h>
@@ -134,11 +136,19 @@ void MeasureHeap(benchmark::State& state, BringUp bringUp) {
             if (std::getenv("HEXBLOOM_HEAP_EXIT")) std::_Exit(0);
         });
     }
+    constexpr long long kGoal = 2'000'000;
+    if (peak > kGoal) {
+        const std::string what = "over the 2 MB goal: peak " + std::to_string(peak) +
+                                 " bytes, live " + std::to_string(live) + " bytes";
+        state.SkipWithError(what.c_str());
+        return;
+    }
     using benchmark::Counter;
     state.counters["live"] =
         Counter(static_cast<double>(live), Counter::kDefaults, Counter::kIs1024);
     state.counters["peak"] =
         Counter(static_cast<double>(peak), Counter::kDefaults, Counter::kIs1024);
+    state.counters["goal_room"] = static_cast<double>(kGoal - peak);
 }
 
 // A first frame's draw list with the real font, as the window would draw it.

@@ -53,21 +53,6 @@ SpanFacts FactsOf(const DrawList& list, const DrawSpan& s) {
     return f;
 }
 
-// Spans cover every index, in order, each naming its own vertices only.
-bool WellSpanned(const DrawList& list) {
-    uint32_t next = 0;
-    for (const DrawSpan& s : list.spans) {
-        if (s.firstIndex != next || s.endIndex < s.firstIndex || s.endVertex < s.firstVertex ||
-            s.endVertex > list.vertices.size() || s.endIndex > list.indices.size())
-            return false;
-        for (uint32_t i = s.firstIndex; i < s.endIndex; ++i) {
-            if (list.indices[i] < s.firstVertex || list.indices[i] >= s.endVertex) return false;
-        }
-        next = s.endIndex;
-    }
-    return next == list.indices.size();
-}
-
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -209,6 +194,20 @@ bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelR
     valid_ = usable;
     clear_ = after.clearColor;
     return partial;
+}
+
+bool WellSpanned(const DrawList& list) {
+    uint32_t next = 0;
+    for (const DrawSpan& s : list.spans) {
+        if (s.firstIndex != next || s.endIndex < s.firstIndex || s.endVertex < s.firstVertex ||
+            s.endVertex > list.vertices.size() || s.endIndex > list.indices.size())
+            return false;
+        for (uint32_t i = s.firstIndex; i < s.endIndex; ++i) {
+            if (list.indices[i] < s.firstVertex || list.indices[i] >= s.endVertex) return false;
+        }
+        next = s.endIndex;
+    }
+    return next == list.indices.size();
 }
 
 }  // namespace hb

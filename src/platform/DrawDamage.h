@@ -17,6 +17,9 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// Whether the list's spans cover every index, in order, each naming its own vertices only.
+bool WellSpanned(const DrawList& list);
+
 // Compares the frame on screen (`before`) with the next one (`after`) span by span: a
 // thing that appeared, went, changed or moved damages where it was and where it is now.
 // Outside those rectangles every pixel is made of the same spans, unchanged and in the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -50,14 +52,39 @@ class DrawList {
         indices.clear();
         spans.clear();
     }
+    // Counting: between BeginCount and EndCount nothing is stored; the Add calls only count
+    // what they would have added, so a frame can be measured, and its room made, before it
+    // is drawn. Drawing code that goes through the Add calls counts itself.
+    struct Counts {
+        size_t vertices = 0, indices = 0;
+    };
+    void BeginCount() {
+        counting_ = true;
+        counted_ = {};
+    }
+    Counts EndCount() {
+        counting_ = false;
+        return std::exchange(counted_, {});
+    }
+    bool Counting() const { return counting_; }
+    // Counts without drawing, for drawing code that knows how much it would add at most.
+    void Count(size_t moreVertices, size_t moreIndices) {
+        counted_.vertices += moreVertices;
+        counted_.indices += moreIndices;
+    }
+    // What the list holds, plus, while counting, what it would hold.
+    uint32_t VertexCount() const {
+        return static_cast<uint32_t>(vertices.size() + counted_.vertices);
+    }
+    uint32_t IndexCount() const { return static_cast<uint32_t>(indices.size() + counted_.indices); }
+
     // Brackets what one thing draws: take a mark, draw, then close the span.
     struct SpanMark {
         uint32_t vertex, index;
     };
-    SpanMark MarkSpan() const {
-        return {static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size())};
-    }
+    SpanMark MarkSpan() const { return {VertexCount(), IndexCount()}; }
     void CloseSpan(uint64_t key, SpanMark from) {
+        if (counting_) return;
         if (indices.size() == from.index) return;  // drew nothing
         spans.push_back({key, from.vertex, static_cast<uint32_t>(vertices.size()), from.index,
                          static_cast<uint32_t>(indices.size())});
@@ -66,24 +93,47 @@ class DrawList {
     // frame and keeps its largest size; growing by a quarter rather than doubling keeps
     // that close to what a frame draws.
     void Reserve(size_t moreVertices, size_t moreIndices) {
+        if (counting_) return;
         Room(vertices, moreVertices);
         Room(indices, moreIndices);
     }
+    // Makes room for a whole frame of this many vertices and indices before anything is
+    // added, so that the frame never grows the list while drawing: growing copies the list
+    // with the old and the new buffer both held, which is the most memory a frame ever
+    // takes. An empty list too small lets go of its buffers before taking the new ones, and
+    // takes a thirty-second to spare, so a frame a little bigger than the last needs none.
+    void ReserveFrame(size_t frameVertices, size_t frameIndices) {
+        Refit(vertices, frameVertices);
+        Refit(indices, frameIndices);
+    }
     uint32_t AddVertex(float x, float y, uint32_t rgba) {
-        Room(vertices, 1);
-        vertices.push_back({x, y, whiteU, whiteV, rgba});
-        return static_cast<uint32_t>(vertices.size() - 1);
+        return AddVertex(x, y, whiteU, whiteV, rgba);
     }
     uint32_t AddVertex(float x, float y, float u, float v, uint32_t rgba) {
+        if (counting_) return static_cast<uint32_t>(vertices.size() + counted_.vertices++);
         Room(vertices, 1);
         vertices.push_back({x, y, u, v, rgba});
         return static_cast<uint32_t>(vertices.size() - 1);
     }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+        if (counting_) {
+            counted_.indices += 3;
+            return;
+        }
         Room(indices, 3);
         indices.push_back(a);
         indices.push_back(b);
         indices.push_back(c);
+    }
+    // A mesh's triangles, its indices counted from `base`.
+    void AddTriangles(uint32_t base, std::span<const uint32_t> local) {
+        if (counting_) {
+            counted_.indices += local.size();
+            return;
+        }
+        Room(indices, local.size());
+        for (uint32_t i : local)
+            indices.push_back(base + i);
     }
     // Axis-aligned untextured rectangle.
     void AddRect(float x0, float y0, float x1, float y1, uint32_t rgba) {
@@ -99,6 +149,16 @@ class DrawList {
         if (v.capacity() - v.size() >= more) return;
         v.reserve(std::max(v.size() + more, v.capacity() + v.capacity() / 4 + 256));
     }
+    template <typename T>
+    static void Refit(std::vector<T>& v, size_t total) {
+        if (v.capacity() >= total) return;
+        if (!v.empty()) return Room(v, total - v.size());
+        std::vector<T>().swap(v);
+        v.reserve(total + total / 32);
+    }
+
+    bool counting_ = false;
+    Counts counted_;
 };
 
 }  // namespace hb

@@ -69,15 +69,17 @@ void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const Mesh
 }
 
 void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color tint) {
-    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    const uint32_t base = out.VertexCount();
     out.Reserve(mesh.vertices.size(), mesh.indices.size());
     for (const MeshVertex& v : mesh.vertices) {
         const Vector3 p = toScreen.MultiplyPoint(v.pos);
         out.AddVertex(p.x, p.y, (v.color * tint).Packed());
     }
-    for (uint32_t i : mesh.indices)
-        out.indices.push_back(base + i);
+    out.AddTriangles(base, mesh.indices);
 }
+
+// What AppendParticles adds per shard: a diamond of two triangles.
+constexpr size_t kShardVertices = 4, kShardIndices = 6;
 
 void AppendParticles(DrawList& out, const ParticleSystem& ps, const Camera& cam) {
     const float ppu = 1.0f / std::max(1e-6f, cam.UnitsPerPixel());
@@ -144,6 +146,17 @@ Matrix4 AppearTransform(const GameObject* o, double now) {
     return Matrix4::TRS(c, {}, {f, f, 1}) * Matrix4::TRS({-c.x, -c.y, -c.z}, {}, {1, 1, 1});
 }
 
+// Every shown canvas' interface elements, in hierarchy order.
+void DrawCanvases(Scene& scene, Font* font, DrawList& out, int* count) {
+    for (const auto& o : scene.objects()) {
+        if (o->transform().parent() || !o->activeSelf()) continue;
+        auto* canvas = o->GetComponent<Canvas>();
+        if (!canvas) continue;
+        UIDrawContext ctx{out, font, canvas->scaleFactor()};
+        DrawUI(o.get(), ctx, count);
+    }
+}
+
 }  // namespace
 
 SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out) {
@@ -160,8 +173,10 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         }
     }
 
+    std::vector<WorldItem> items;
+    std::vector<const Mesh*> draw;
+    DrawList::Counts frame;
     if (camera) {
-        std::vector<WorldItem> items;
         size_t seq = 0;
         for (const auto& o : scene.objects()) {
             if (!o->activeInHierarchy()) continue;
@@ -187,7 +202,7 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         view.m[5] = ppu;
         view.m[12] = -cp.x * ppu + e.screenWidth() * 0.5f;
         view.m[13] = -cp.y * ppu + e.screenHeight() * 0.5f;
-        std::vector<const Mesh*> draw(items.size(), nullptr);
+        draw.assign(items.size(), nullptr);
         for (size_t i = 0; i < items.size(); ++i) {
             WorldItem& it = items[i];
             if (!it.mesh) continue;
@@ -198,8 +213,27 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
             draw[i] = it.mesh->mesh.get();
         }
         UseCoveredForms(items, draw);
-        for (size_t i = 0; i < items.size(); ++i)
+        for (size_t i = 0; i < items.size(); ++i) {
             stats.covered += items[i].mesh && draw[i] != items[i].mesh->mesh.get();
+            frame.vertices += draw[i] ? draw[i]->vertices.size()
+                                      : items[i].particles->particles().size() * kShardVertices;
+            frame.indices += draw[i] ? draw[i]->indices.size()
+                                     : items[i].particles->particles().size() * kShardIndices;
+        }
+    }
+
+    // The whole frame is measured before any of it is drawn, so the list is sized once and
+    // never grows while drawing. The interface is measured by drawing it into the list
+    // while it only counts; text counts a quad a character there, without laying out or
+    // baking anything, so the count may be a little over what is drawn but never under.
+    int uiCounted = 0;
+    out.BeginCount();
+    DrawCanvases(scene, font, out, &uiCounted);
+    const DrawList::Counts ui = out.EndCount();
+    stats.measured = {frame.vertices + ui.vertices, frame.indices + ui.indices};
+    out.ReserveFrame(stats.measured.vertices, stats.measured.indices);
+
+    if (camera) {
         for (size_t i = 0; i < items.size(); ++i) {
             const WorldItem& it = items[i];
             const DrawList::SpanMark mark = out.MarkSpan();
@@ -215,13 +249,7 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         }
     }
 
-    for (const auto& o : scene.objects()) {
-        if (o->transform().parent() || !o->activeSelf()) continue;
-        auto* canvas = o->GetComponent<Canvas>();
-        if (!canvas) continue;
-        UIDrawContext ctx{out, font, canvas->scaleFactor()};
-        DrawUI(o.get(), ctx, &stats.uiElements);
-    }
+    DrawCanvases(scene, font, out, &stats.uiElements);
     return stats;
 }
 

@@ -16,6 +16,9 @@ struct SceneDrawStats {
     int particles = 0;
     int uiElements = 0;
     int covered = 0;  // meshes drawn in their covered form (a slot under a piece)
+    // What the frame was measured to need before it was drawn, at least what it drew: the
+    // list was sized to it first.
+    DrawList::Counts measured;
 };
 
 // A mesh whose object (or an ancestor) was shown less than this long ago is drawn scaled

@@ -60,7 +60,7 @@ void Loop(const Rect& r, float radius, int segments, float d, std::vector<Vector
 }
 
 uint32_t Emit(DrawList& list, const std::vector<Vector2>& loop, uint32_t rgba) {
-    const uint32_t first = static_cast<uint32_t>(list.vertices.size());
+    const uint32_t first = list.VertexCount();
     for (const Vector2& p : loop)
         list.AddVertex(p.x, p.y, rgba);
     return first;

@@ -496,7 +496,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
             if (!r.mesh) return;
             const Matrix4 m = r.gameObject()->transform().localToWorldMatrix();
             const Color tint = r.color();
-            const uint32_t base = static_cast<uint32_t>(list.vertices.size());
+            const uint32_t base = list.VertexCount();
             for (const MeshVertex& v : r.mesh->vertices) {
                 const Vector3 local = turned ? Vector3{v.pos.x * ca - v.pos.y * sa,
                                                        v.pos.x * sa + v.pos.y * ca, v.pos.z}
@@ -504,8 +504,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
                 const Vector2 s = Screen(m.MultiplyPoint(local));
                 list.AddVertex(s.x, s.y, (v.color * tint).Packed());
             }
-            for (uint32_t i : r.mesh->indices)
-                list.indices.push_back(base + i);
+            list.AddTriangles(base, r.mesh->indices);
         };
         // The slot under it, so the piece itself does not show behind the turned copy.
         const Grid<Piece>& grid = gm->cloneArray;

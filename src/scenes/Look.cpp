@@ -217,6 +217,13 @@ class MeshBuilder {
         WeldVertices(*mesh_);
         return std::move(mesh_);
     }
+    // Welds, then lets `finish` change the welded mesh in place before it is shared.
+    template <typename Finish>
+    MeshPtr Done(Finish&& finish) {
+        WeldVertices(*mesh_);
+        finish(*mesh_);
+        return std::move(mesh_);
+    }
     // For what the renderer may leave out (see Mesh).
     Mesh& Edit() { return *mesh_; }
 
@@ -438,11 +445,11 @@ MeshPtr PieceMesh(int colourIndex) {
     b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f));
     // Bevel and face together are an opaque hexagon: it hides its inscribed circle.
     b.Edit().opaqueRadius = r * std::sqrt(3.0f) / 2;
-    MeshPtr mesh = b.Done();
-    auto untinted = std::make_shared<Mesh>(*mesh);
-    for (MeshVertex& v : untinted->vertices)
-        v.color = Untinted(v.color);
-    return untinted;
+    // Welded in those colours, then untinted in place.
+    return b.Done([](Mesh& mesh) {
+        for (MeshVertex& v : mesh.vertices)
+            v.color = Untinted(v.color);
+    });
 }
 
 MeshPtr TileMesh() {

@@ -374,8 +374,17 @@ const Font::Glyph& Font::Bake(uint32_t cp, int px, DrawList* list) {
     return glyphs_.emplace(key, g).first->second;
 }
 
+void Font::CountText(DrawList& list, std::string_view utf8) const {
+    if (!Loaded()) return;
+    const std::u32string text = DecodeUtf8(utf8);
+    const size_t glyphs =
+        text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), U'\n'));
+    list.Count(4 * glyphs, 6 * glyphs);
+}
+
 void Font::AppendText(DrawList& list, std::string_view utf8, float x, float baselineY,
                       float pixelSize, Color color, TextAlign align) {
+    if (list.Counting()) return CountText(list, utf8);
     if (!Loaded()) return;
     if (list.atlas != &atlas_) Bind(list);
     const int px = RoundSize(pixelSize);
@@ -414,6 +423,10 @@ void Font::AppendText(DrawList& list, std::string_view utf8, float x, float base
 
 float Font::AppendTextInBox(DrawList& list, std::string_view utf8, float x0, float y0, float x1,
                             float y1, float preferredPx, Color color, TextAlign align) {
+    if (list.Counting()) {
+        CountText(list, utf8);
+        return 0;
+    }
     if (!Loaded()) return 0;
     const float px = FitSize(utf8, x1 - x0, y1 - y0, preferredPx);
     const float top = (y0 + y1) * 0.5f + BlockHeight(utf8, px) * 0.5f;

@@ -73,12 +73,14 @@ class Font {
 
     // Adds one textured quad per visible glyph. `x` is the left edge, centre or right edge
     // of every line depending on `align`; `baselineY` is the first line's baseline, later
-    // lines go down by LineHeight. Glyph origins snap to whole pixels.
+    // lines go down by LineHeight. Glyph origins snap to whole pixels. A list that is
+    // counting (DrawList::BeginCount) counts a quad for every character, the most the text
+    // can draw, without laying anything out or baking a glyph.
     void AppendText(DrawList& list, std::string_view utf8, float x, float baselineY,
                     float pixelSize, Color color, TextAlign align = TextAlign::Left);
     // Lays the block out inside the box (x0, y0)-(x1, y1), bottom-left to top-right,
     // centred vertically and aligned horizontally, shrunk with FitSize if it does not fit.
-    // Returns the size used.
+    // Returns the size used (0 into a list that is counting, as AppendText counts).
     float AppendTextInBox(DrawList& list, std::string_view utf8, float x0, float y0, float x1,
                           float y1, float preferredPx, Color color,
                           TextAlign align = TextAlign::Center);
@@ -94,6 +96,7 @@ class Font {
     };
     struct Impl;
 
+    void CountText(DrawList& list, std::string_view utf8) const;
     float Scale(int px) const;
     float Advance(uint32_t cp, int px) const;
     float Kern(uint32_t a, uint32_t b, int px) const;
