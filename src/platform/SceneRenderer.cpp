@@ -214,11 +214,15 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
         }
         UseCoveredForms(items, draw);
         for (size_t i = 0; i < items.size(); ++i) {
-            stats.covered += items[i].mesh && draw[i] != items[i].mesh->mesh.get();
-            frame.vertices += draw[i] ? draw[i]->vertices.size()
-                                      : items[i].particles->particles().size() * kShardVertices;
-            frame.indices += draw[i] ? draw[i]->indices.size()
-                                     : items[i].particles->particles().size() * kShardIndices;
+            if (items[i].mesh) {
+                stats.covered += draw[i] != items[i].mesh->mesh.get();
+                frame.vertices += draw[i]->vertices.size();
+                frame.indices += draw[i]->indices.size();
+            } else {
+                const size_t shards = items[i].particles->particles().size();
+                frame.vertices += shards * kShardVertices;
+                frame.indices += shards * kShardIndices;
+            }
         }
     }
 
