@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 #include "prefs/Prefs.h"
 
@@ -59,24 +59,24 @@ void GameManager::DetectLevel() {
         const ModeRow& row = kModes[selected];
         level = row.level;
         if (row.flag) this->*row.flag = true;
-        if (row.flag == &GameManager::chalMode) GUIManager::instance->ChallengeMode();
+        if (row.flag == &GameManager::chalMode) GameHud::instance->ChallengeMode();
     }
 
     if (levelNum == 4.0f) {
         timedMode = true;
         timerCount = targetTime;
-        GUIManager::instance->TimedMode();
+        GameHud::instance->TimedMode();
     }
     if (levelNum == 1.0f) {
         progMode = true;
-        GUIManager::instance->progMode();
+        GameHud::instance->progMode();
         progLV = 0;
         UpdateProgMin();
     }
 }
 
 void GameManager::Update() {
-    GUIManager* gui = GUIManager::instance.get();
+    GameHud* gui = GameHud::instance.get();
 
     // Countdown. "Not above zero" rather than "below zero", so landing exactly on 0 ends it.
     if (timedMode && isCountingDown) {
