@@ -74,31 +74,6 @@ Rect Around(Vector2 c, float halfW, float halfH) {
     return {c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
 }
 
-// The neighbour across edge k of a pointy-top hexagon (edge k runs from corner k to corner
-// k + 1, corner 0 at the top, counter-clockwise): up-left, left, down-left, down-right,
-// right, up-right. Odd rows sit half a cell to the right.
-void Neighbour(int x, int y, int k, int* nx, int* ny) {
-    const bool even = y % 2 == 0;
-    static const int dy[6] = {1, 0, -1, -1, 0, 1};
-    *ny = y + dy[k];
-    switch (k) {
-        case 0:
-        case 2:
-            *nx = even ? x - 1 : x;
-            break;
-        case 1:
-            *nx = x - 1;
-            break;
-        case 3:
-        case 5:
-            *nx = even ? x : x + 1;
-            break;
-        default:
-            *nx = x + 1;
-            break;
-    }
-}
-
 Vector3 Corner(Vector3 centre, float radius, int k) {
     const float a = (90.0f + 60.0f * static_cast<float>(k)) * kPi / 180.0f;
     return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z};
@@ -245,12 +220,12 @@ bool Feedback::TrackSelection() {
     std::vector<Vector3> positions;
     const Grid<Piece>& grid = gm->cloneArray;
     for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < std::min(grid.width(), GameManager::RowWidth(y)); ++x) {
+        for (int x = 0; x < std::min(grid.width(), HexBoard::RowWidth(y)); ++x) {
             GameObject* o = grid(x, y).get();
             if (!o || !o->activeInHierarchy()) continue;
             const MouseManager* m = o->GetComponent<MouseManager>();
             if (!m || !m->isSelected || m->isDestroyed) continue;
-            cells.push_back(x + 8 * y);
+            cells.push_back(HexBoard::Slot({x, y}));
             positions.push_back(o->transform().position());
         }
     }
@@ -265,16 +240,15 @@ bool Feedback::TrackSelection() {
     Vector3 top = selectionPositions_.front();
     float sumX = 0;
     for (size_t i = 0; i < selection_.size(); ++i) {
-        const int x = selection_[i] % 8, y = selection_[i] / 8;
+        const Cell cell = HexBoard::CellOfSlot(selection_[i]);
         const Vector3 c = selectionPositions_[i];
         sumX += c.x;
         if (c.y > top.y) top = c;
         for (int k = 0; k < 6; ++k) {
-            int nx = 0, ny = 0;
-            Neighbour(x, y, k, &nx, &ny);
-            const bool inside =
-                std::find(selection_.begin(), selection_.end(), nx + 8 * ny) != selection_.end() &&
-                nx >= 0 && nx < 8 && ny >= 0;
+            const Cell n = HexBoard::EdgeNeighbour(cell, k);
+            const bool inside = std::find(selection_.begin(), selection_.end(),
+                                          HexBoard::Slot(n)) != selection_.end() &&
+                                n.x >= 0 && n.x < HexBoard::kColumns && n.y >= 0;
             if (!inside) outline_.push_back({Corner(c, radius, k), Corner(c, radius, k + 1)});
         }
     }
@@ -307,7 +281,7 @@ void Feedback::TrackPops() {
     int popped = 0;
     const Grid<Piece>& grid = gm->cloneArray;
     for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < std::min(grid.width(), GameManager::RowWidth(y)); ++x) {
+        for (int x = 0; x < std::min(grid.width(), HexBoard::RowWidth(y)); ++x) {
             GameObject* o = grid(x, y).get();
             const MouseManager* m = o ? o->GetComponent<MouseManager>() : nullptr;
             if (!m || !m->isDestroyed) continue;
