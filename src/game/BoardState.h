@@ -105,14 +105,17 @@ class BoardState {
     // --- the pop ----------------------------------------------------------------------
     // Removes the cells and lets gravity run until the board is at rest, exactly as the
     // game scene settles it at 60 frames a second (see Settle in BoardState.cpp).
-    void Pop(CellSet cells);
+    void Pop(CellSet cells, int waitFrames = kWaitFrames);
     BoardState Popped(CellSet cells) const {
         BoardState b = *this;
         b.Pop(cells);
         return b;
     }
-    // Gravity alone, from a board whose holes have just opened.
-    void Settle();
+    // Gravity alone, from a board whose holes have just opened. `waitFrames`: the frames a
+    // single move's 0.3 s wait lasts; 18 at the game's 60 frames a second (9 at 30, 44 at
+    // 144 for a scene run at those fixed steps).
+    static constexpr int kWaitFrames = 18;
+    void Settle(int waitFrames = kWaitFrames);
 
     bool operator==(const BoardState& o) const;
 

@@ -93,7 +93,7 @@ class Feedback : public UIGraphic {
     std::minstd_rand rng_{20240611u};
     int levelNum_ = 0;
     // The selected group: its pieces' cells, the outline, and its pop value.
-    std::vector<int> selection_;  // cell keys x + 8 * y
+    std::vector<int> selection_;  // grid slots (HexBoard::Slot)
     std::vector<Vector3> selectionPositions_;
     std::vector<Segment> outline_;
     long pulseStep_ = 0;  // the breathing outline's step, kPulseSteps a second

@@ -29,6 +29,8 @@ struct SettleRun {
     int mode = 0;  // LevelSelected: 0, 6, 7 plain; 3 challenge; 4 timed
     uint64_t seed = 1;
     FrameLength frames = FrameLength::Fixed60;
+    // The frames a move's wait lasts in the pure settle; 0: as many as at `frames`.
+    int pureWaitFrames = 0;
 };
 
 struct SettleResult {
@@ -78,7 +80,7 @@ class SceneSettle {
             const Cell tap = cells[static_cast<size_t>(Draw(static_cast<int>(cells.size())))];
             Tap(tap);
             Tap(tap);
-            pure.Pop(group.cells);
+            pure.Pop(group.cells, WaitFrames());
             score.Pop(group.size);
             if (!SettleScene()) return Fail(r, "gravity never came to rest");
             ++r.pops;
@@ -115,6 +117,17 @@ class SceneSettle {
             return Fail(r, m.str());
         }
         return r;
+    }
+
+    // What a move's wait lasts in frames at a fixed step; a jittered run is held against the
+    // game's own 60 frames a second.
+    int WaitFrames() const {
+        if (run_.pureWaitFrames > 0) return run_.pureWaitFrames;
+        switch (run_.frames) {
+            case FrameLength::Fixed30: return 9;
+            case FrameLength::Fixed144: return 44;
+            default: return BoardState::kWaitFrames;
+        }
     }
 
     GameManager& game() { return *GameManager::instance; }

@@ -36,5 +36,33 @@ INSTANTIATE_TEST_SUITE_P(Games, SceneSettleTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// At other fixed steps only the frames a move's wait lasts change: told them, the pure settle
+// follows the scene there too (which rules out that it matches at 1/60 s by accident).
+class SceneSettleStepTest : public ::testing::TestWithParam<std::tuple<FrameLength, int>> {};
+
+TEST_P(SceneSettleStepTest, ThePureSettleFollowsTheFramesAWaitLasts) {
+    const auto [frames, mode] = GetParam();
+    int pops = 0;
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+        SceneSettle scene({mode, seed, frames});
+        const SettleResult r = scene.Play();
+        EXPECT_EQ(r.differences, 0) << "mode " << mode << ", seed " << seed << ": "
+                                    << r.firstDifference;
+        pops += r.pops;
+    }
+    EXPECT_GT(pops, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SceneSettleStepTest,
+                         ::testing::Combine(::testing::Values(FrameLength::Fixed30,
+                                                              FrameLength::Fixed144),
+                                            ::testing::Values(0, 3, 4)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == FrameLength::Fixed30
+                                                    ? "Fps30"
+                                                    : "Fps144") +
+                                    "Mode" + std::to_string(std::get<1>(info.param));
+                         });
+
 }  // namespace
 }  // namespace hb::testing
