@@ -52,8 +52,8 @@ inline Bits Around(Bits s) {
     const Bits n = ((s << 1) & ~kMasks.column0) | ((s >> 1) & ~kMasks.column7);
     // An even row's cell x touches cells x-1 and x of the rows beside it; an odd row's
     // cells x and x+1. Spread each row that way, then move it a row up and down.
-    const Bits spread = s | ((s & kMasks.evenRows & ~kMasks.column0) >> 1) |
-                        ((s & kMasks.oddRows) << 1);
+    const Bits spread =
+        s | ((s & kMasks.evenRows & ~kMasks.column0) >> 1) | ((s & kMasks.oddRows) << 1);
     return n | (spread << 8) | (spread >> 8);
 }
 
@@ -304,8 +304,8 @@ void BoardState::Settle(int waitFrames) {
 
     const int rows = shape_.rows();
     int frame = 0;
-    bool requested = true;  // hexAvail: the pop asked for gravity
-    bool downDone = false;  // checkDown
+    bool requested = true;              // hexAvail: the pop asked for gravity
+    bool downDone = false;              // checkDown
     int rowWidth = HexBoard::kColumns;  // the shared xSize
 
     // One scan from (phase, index) to its next wait or its end.

@@ -120,7 +120,7 @@ class BoardState {
     bool operator==(const BoardState& o) const;
 
   private:
-    CellSet Qualifying() const;    // pieces a gravity scan would move down
+    CellSet Qualifying() const;        // pieces a gravity scan would move down
     unsigned SlideQualifying() const;  // bottom-row columns a scan would slide
     void Move(int from, int to);
 

@@ -34,9 +34,9 @@ struct SettleRun {
 };
 
 struct SettleResult {
-    int pops = 0;         // pops compared
-    int differences = 0;  // pops whose settled grid or score differed
-    bool ended = false;   // the game came to its end and the end score was compared too
+    int pops = 0;                 // pops compared
+    int differences = 0;          // pops whose settled grid or score differed
+    bool ended = false;           // the game came to its end and the end score was compared too
     std::string firstDifference;  // what differed first, for the message
 };
 
@@ -124,9 +124,12 @@ class SceneSettle {
     int WaitFrames() const {
         if (run_.pureWaitFrames > 0) return run_.pureWaitFrames;
         switch (run_.frames) {
-            case FrameLength::Fixed30: return 9;
-            case FrameLength::Fixed144: return 44;
-            default: return BoardState::kWaitFrames;
+            case FrameLength::Fixed30:
+                return 9;
+            case FrameLength::Fixed144:
+                return 44;
+            default:
+                return BoardState::kWaitFrames;
         }
     }
 
@@ -137,7 +140,8 @@ class SceneSettle {
 
     void Frame(const RawInput& input) {
         if (run_.frames == FrameLength::Jittered) {
-            const double dt = std::uniform_real_distribution<double>(1.0 / 90.0, 1.0 / 40.0)(jitter_);
+            const double dt =
+                std::uniform_real_distribution<double>(1.0 / 90.0, 1.0 / 40.0)(jitter_);
             engine_.Frame(dt, input, 900, 1600);
         } else {
             engine_.FrameFixed(input);

@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--frames") {
-            frames = value == "30"     ? FrameLength::Fixed30
-                     : value == "144"  ? FrameLength::Fixed144
+            frames = value == "30"       ? FrameLength::Fixed30
+                     : value == "144"    ? FrameLength::Fixed144
                      : value == "jitter" ? FrameLength::Jittered
-                                       : FrameLength::Fixed60;
+                                         : FrameLength::Fixed60;
         } else if (key == "--first-seed") {
             first = std::strtoull(value.c_str(), nullptr, 10);
         } else if (key == "--pure-wait") {
