@@ -4,6 +4,8 @@
 
 namespace hb {
 
+static_assert(sizeof(BoardState) <= 336, "a board state stays cheap to copy");
+
 namespace {
 
 using Bits = unsigned __int128;

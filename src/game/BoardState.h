@@ -8,8 +8,8 @@
 //   ScoreTally score; score.Pop(groups[0].size); // the score the HUD shows, pop by pop
 //   if (next.PieceCount() == 0) score.EndGame(0);
 //
-// A BoardState is under 200 bytes with no heap storage: copy it freely. Popping and settling
-// allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
+// A BoardState is 336 bytes with no heap storage: copy it freely. Listing groups, popping
+// and settling allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
 // (the game plays on 10).
 //
 // Power-ups ride along with their pieces through gravity, but their effects on a group
@@ -143,7 +143,9 @@ class ScoreTally {
     static int GroupBonus(int pieces);
 
     void Pop(int pieces);
-    // The end of a game (and every other recount): `piecesLeft` on the board.
+    // The end of a game, with `piecesLeft` on the board: a plain, challenge or timed game
+    // ends when its board is empty, and a timed one also when no move is left. (A plain or
+    // challenge game without a move offers an ad instead, which adds nothing.)
     void EndGame(int piecesLeft);
     int score() const { return extra_ + blocks_ * 200; }
     int blocks() const { return blocks_; }
