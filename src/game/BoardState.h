@@ -8,8 +8,8 @@
 //   ScoreTally score; score.Pop(groups[0].size); // the score the HUD shows, pop by pop
 //   if (next.PieceCount() == 0) score.EndGame(0);
 //
-// A BoardState is under 200 bytes with no heap storage: copy it freely. Popping and settling
-// allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
+// A BoardState is 336 bytes with no heap storage: copy it freely. Listing groups, popping
+// and settling allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
 // (the game plays on 10).
 //
 // Power-ups ride along with their pieces through gravity, but their effects on a group
@@ -72,6 +72,7 @@ struct GroupList {
 class BoardState {
   public:
     static constexpr int kNoPiece = -1;
+    static constexpr int kColours = 10;  // colour numbers 0 to 9
 
     // An empty board of `shape`'s rows (at most 16).
     explicit BoardState(HexBoard shape = HexBoard{});
@@ -87,7 +88,7 @@ class BoardState {
     int Colour(Cell c) const;  // kNoPiece for an empty cell
     Powerup PowerupAt(Cell c) const;
     bool Empty(Cell c) const { return !occupied_.Has(c); }
-    void Set(Cell c, int colour, Powerup p = Powerup::None);  // colour 0..15
+    void Set(Cell c, int colour, Powerup p = Powerup::None);  // colour 0 to 9
     void Clear(Cell c);
     int PieceCount() const { return occupied_.size(); }
     CellSet Occupied() const { return occupied_; }
@@ -104,19 +105,22 @@ class BoardState {
     // --- the pop ----------------------------------------------------------------------
     // Removes the cells and lets gravity run until the board is at rest, exactly as the
     // game scene settles it at 60 frames a second (see Settle in BoardState.cpp).
-    void Pop(CellSet cells);
+    void Pop(CellSet cells, int waitFrames = kWaitFrames);
     BoardState Popped(CellSet cells) const {
         BoardState b = *this;
         b.Pop(cells);
         return b;
     }
-    // Gravity alone, from a board whose holes have just opened.
-    void Settle();
+    // Gravity alone, from a board whose holes have just opened. `waitFrames`: the frames a
+    // single move's 0.3 s wait lasts; 18 at the game's 60 frames a second (9 at 30, 44 at
+    // 144 for a scene run at those fixed steps).
+    static constexpr int kWaitFrames = 18;
+    void Settle(int waitFrames = kWaitFrames);
 
     bool operator==(const BoardState& o) const;
 
   private:
-    CellSet Qualifying() const;    // pieces a gravity scan would move down
+    CellSet Qualifying() const;        // pieces a gravity scan would move down
     unsigned SlideQualifying() const;  // bottom-row columns a scan would slide
     void Move(int from, int to);
 
@@ -125,6 +129,8 @@ class BoardState {
     CellSet boardMask_;
     // Per grid slot: colour in the low nibble, power-up in the high one; 0xFF empty.
     std::array<uint8_t, 16 * HexBoard::kColumns> cells_;
+    // The pieces of each colour, kept along with `cells_` for the group search.
+    std::array<unsigned __int128, kColours> byColour_{};
 };
 
 // The score the HUD shows, kept the way its running total is kept: every pop adds 200 a
@@ -137,7 +143,9 @@ class ScoreTally {
     static int GroupBonus(int pieces);
 
     void Pop(int pieces);
-    // The end of a game (and every other recount): `piecesLeft` on the board.
+    // The end of a game, with `piecesLeft` on the board: a plain, challenge or timed game
+    // ends when its board is empty, and a timed one also when no move is left. (A plain or
+    // challenge game without a move offers an ad instead, which adds nothing.)
     void EndGame(int piecesLeft);
     int score() const { return extra_ + blocks_ * 200; }
     int blocks() const { return blocks_; }
