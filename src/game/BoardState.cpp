@@ -180,6 +180,29 @@ bool BoardState::operator==(const BoardState& o) const {
     return same;
 }
 
+uint64_t BoardState::Hash() const {
+    // Each mask folded in with a multiply and a rotation, so that the same cells under
+    // another colour give another hash.
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(shape_.rows());
+    auto mix = [&h](Bits m) {
+        for (const uint64_t w : {static_cast<uint64_t>(m), static_cast<uint64_t>(m >> 64)}) {
+            h = (h ^ w) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 29;
+        }
+    };
+    for (const Bits m : byColour_)
+        mix(m);
+    Bits powered = 0;
+    occupied_.ForEach([&](Cell c) {
+        if (PowerupAt(c) != Powerup::None) powered |= CellSet::Of(c).bits;
+    });
+    mix(powered);
+    if (powered) {
+        occupied_.ForEach([&](Cell c) { h = (h ^ static_cast<uint64_t>(PowerupAt(c))) * 31; });
+    }
+    return h;
+}
+
 // --- groups -------------------------------------------------------------------------
 
 Group BoardState::GroupAt(Cell c) const {

@@ -9,8 +9,8 @@
 //   if (next.PieceCount() == 0) score.EndGame(0);
 //
 // A BoardState is 336 bytes with no heap storage: copy it freely. Listing groups, popping
-// and settling allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
-// (the game plays on 10).
+// and settling allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16
+// rows (the game plays on 10).
 //
 // Power-ups ride along with their pieces through gravity, but their effects on a group
 // (lightning, destroy, shuffle) are not modelled: groups here are same-coloured pieces
@@ -118,6 +118,9 @@ class BoardState {
     void Settle(int waitFrames = kWaitFrames);
 
     bool operator==(const BoardState& o) const;
+    // A 64-bit hash of the cells (colours and power-ups): equal boards hash equal, for a
+    // search that meets the same board along different lines of pops.
+    uint64_t Hash() const;
 
   private:
     CellSet Qualifying() const;        // pieces a gravity scan would move down

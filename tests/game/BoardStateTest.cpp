@@ -180,6 +180,25 @@ TEST(BoardStateTest, PopLeavesTheSettledBoard) {
     EXPECT_EQ(b.Rows()[9], "1 1 1 0 1 1 1 1") << "Popped leaves its board alone";
 }
 
+// Equal boards hash equal however they came about; a colour swapped or a power-up added
+// changes the hash.
+TEST(BoardStateTest, HashFollowsTheCells) {
+    const BoardState b = Bottom({"1 2 2 . . . .", "1 1 2 3 3 . . 4"});
+    const BoardState viaPop = Bottom({"1 2 2 . . . .", "1 1 2 3 3 5 5 4"})
+                                  .Popped(Bottom({". . . . . . .", ". . . . . 5 5 ."}).Occupied());
+    ASSERT_EQ(viaPop.Rows(), Bottom({"1 2 2 . . . .", "1 1 2 3 3 4 . ."}).Rows());
+    EXPECT_EQ(viaPop.Hash(), Bottom({"1 2 2 . . . .", "1 1 2 3 3 4 . ."}).Hash());
+    const BoardState others[] = {
+        Bottom({"2 2 2 . . . .", "1 1 2 3 3 . . 4"}),
+        Bottom({"1 2 2 . . . .", "1 1 2 3 3 . 4 ."}),
+        Bottom({"1 2L 2 . . . .", "1 1 2 3 3 . . 4"}),
+        Bottom({"1 2D 2 . . . .", "1 1 2 3 3 . . 4"}),
+    };
+    for (const BoardState& o : others)
+        EXPECT_NE(o.Hash(), b.Hash()) << o.Rows()[8] << " / " << o.Rows()[9];
+    EXPECT_EQ(BoardState(b).Hash(), b.Hash());
+}
+
 TEST(BoardStateTest, ScoreTallyAddsBonusesTheWayTheHudDoes) {
     EXPECT_EQ(ScoreTally::GroupBonus(4), 0);
     EXPECT_EQ(ScoreTally::GroupBonus(5), 250);
