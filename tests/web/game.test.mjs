@@ -17,7 +17,7 @@ const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/w
 const SHOTS = process.env.HEXBLOOM_SHOTS || '';
 const BACKGROUND = [17, 22, 38];
 // Piece colours as a player sees them unselected (the look's PieceColor table).
-const PALETTE = [[255, 150, 20], [80, 210, 255], [24, 178, 130], [234, 214, 10],
+const PALETTE = [[255, 129, 24], [80, 210, 255], [24, 185, 115], [254, 222, 10],
                  [52, 112, 255], [238, 16, 16], [194, 38, 180], [238, 240, 246]];
 
 let server, browser, page, url;
