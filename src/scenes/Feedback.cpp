@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -133,7 +134,7 @@ void ShadowedText(DrawList& list, Font& font, const std::string& text, Vector2 c
 }
 
 std::string Signed(int v) {
-    return "+" + std::to_string(v);
+    return "+" + Grouped(v);
 }
 
 }  // namespace
@@ -203,7 +204,7 @@ void Feedback::Update() {
 
     if (bestText) {
         const int best = prefs::HighScore(levelNum_);
-        bestText->SetText("best: " + std::to_string(best));
+        bestText->SetText("best: " + Grouped(best));
     }
     const bool paused = g->pauseText && g->pauseText->activeSelf();
     if (pauseSymbol) pauseSymbol->SetActive(!paused);
@@ -328,7 +329,7 @@ void Feedback::TrackPops() {
     }
     if (emptied && !gm->chillMode && gm->box) {
         const Vector3 centre = gm->box->transform().position();
-        AddLabel("+3000", {centre.x, centre.y}, true);
+        AddLabel("+3,000", {centre.x, centre.y}, true);
     }
 }
 

@@ -5,8 +5,10 @@
 // (or a mouse drag, or the arrow keys) then turn the wheel face by face; Play starts the
 // game of the face at the top.
 #include <array>
+#include <memory>
 #include <string>
 
+#include "hud/NumberText.h"
 #include "menus/KeyControls.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuSelectionManager.h"
@@ -31,18 +33,19 @@ using namespace ui;
 using namespace anim;
 using P = AnimProperty;
 
+// Names and buttons speak as the game does, in lower case; the descriptions are sentences.
 struct FaceInfo {
     const char* name;
     const char* description;
 };
 // Carousel order: the face number is the entry index + 1.
 constexpr std::array<FaceInfo, look::kWheelFaces> kFaces = {{
-    {"Classic", "Pop groups of one colour\nand clear the board."},
-    {"Progressive", "Twelve levels with rising goals,\nmore colours and power-ups."},
-    {"Additive", "A new row lands after every pop.\nKeep the heap below the top."},
-    {"Challenge", "Thirty moves.\nMake every pop count."},
-    {"Timed", "Thirty seconds on the clock.\nPop fast."},
-    {"Chill", "The board refills after every pop.\nNo end, no hurry."},
+    {"classic", "Pop groups of one colour\nand clear the board."},
+    {"progressive", "Twelve levels with rising goals,\nmore colours and power-ups."},
+    {"additive", "A new row lands after every pop.\nKeep the heap below the top."},
+    {"challenge", "Thirty moves.\nMake every pop count."},
+    {"timed", "Thirty seconds on the clock.\nPop fast."},
+    {"chill", "The board refills after every pop.\nNo end, no hurry."},
 }};
 
 // Where the camera settles once a face is chosen: the wheel rises to make room for the card.
@@ -63,16 +66,6 @@ std::string FaceName(int face) {
     return "WheelFace" + std::to_string(face);
 }
 
-// "12 400": digits in groups of three, as a score reads at a glance.
-std::string Grouped(int v) {
-    std::string digits = std::to_string(v < 0 ? -v : v), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return (v < 0 ? "-" : "") + out;
-}
-
 // The best score of the game the entry would start now (classic and additive follow the
 // colour count chosen), read from the stored preferences while the card is shown.
 class BestScoreLabel : public Component {
@@ -83,7 +76,7 @@ class BestScoreLabel : public Component {
         const LevelSelection* ls = LevelSelection::instance.get();
         if (!text || !ls) return;
         const int best = prefs::HighScore(LevelSelection::MapChoice(entry, ls->savedsublvl));
-        const std::string t = best > 0 ? "Best  " + Grouped(best) : "No best score yet";
+        const std::string t = best > 0 ? "best: " + Grouped(best) : "No best score yet";
         if (text->text != t) text->SetText(t);
     }
 };
@@ -441,23 +434,28 @@ void BuildMenuScreen(Scene& scene) {
 
     const Ref<LevelSelection> lsRef = ls;
     Button* play = MakeButton(
-        scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}), "Play",
+        scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}), "play",
         ButtonStyle::Primary,
         [lsRef] {
             if (lsRef) lsRef->LevelChoice();
         },
         nullptr);
     play->gameObject()->SetActive(false);  // until the wheel stands at a face
-    MakeButton(
-        scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "Exit",
+    // The button asks first, as Escape does; the question is made after it so that it
+    // covers the button.
+    auto question = std::make_shared<Ref<GameObject>>();
+    Button* exit = MakeButton(
+        scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "exit",
         ButtonStyle::Secondary,
-        [lsRef] {
-            if (lsRef) lsRef->Exit();
+        [question] {
+            if (*question) (*question)->SetActive(true);
         },
         click);
+    // Where the program cannot end itself (a page) the control is there, hidden.
+    exit->gameObject()->SetActive(Application::canQuit());
 
-    // Escape asks before leaving.
     GameObject* confirm = MakeRect(scene, "ExitConfirm", canvas, Fill());
+    *question = confirm;
     MakeBackdrop(scene, confirm);
     GameObject* card =
         MakePanel(scene, "ExitConfirmCard", confirm, At({0.5f, 0.5f}, {0, 0}, {700, 420}));
@@ -465,14 +463,14 @@ void BuildMenuScreen(Scene& scene) {
     MakeLabel(scene, "ExitConfirmTitle", card, At({0.5f, 1}, {0, -48}, {620, 90}, {0.5f, 1}),
               "Leave Hexbloom?", 62, kText);
     MakeButton(
-        scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}), "Stay",
+        scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}), "stay",
         ButtonStyle::Secondary,
         [c = Ref<GameObject>(confirm)] {
             if (c) c->SetActive(false);
         },
         click);
     MakeButton(
-        scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}), "Exit",
+        scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}), "leave",
         ButtonStyle::Primary,
         [lsRef] {
             if (lsRef) lsRef->Exit();
