@@ -5,6 +5,7 @@
 // (or a mouse drag, or the arrow keys) then turn the wheel face by face; Play starts the
 // game of the face at the top.
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,40 @@ class BestScoreLabel : public Component {
         const std::string t = best > 0 ? "best: " + Grouped(best) : "No best score yet";
         if (text->text != t) text->SetText(t);
     }
+};
+
+// The wheel brings a tapped face to the top at its own speeds, a second or more; the face
+// lights up the moment the tap is taken, so the player sees that it was, and breathes
+// until the wheel stands still and its own glow takes over.
+class TappedFaceLight : public Component {
+  public:
+    Ref<MenuSelectionManager> selection;
+    Ref<Animator> hexAnim;
+    std::array<Ref<MeshRenderer>, look::kWheelFaces> glows;
+    void Update() override {
+        const MenuSelectionManager* msm = selection.get();
+        const Rotate* spin = msm && msm->mainHex ? msm->mainHex->GetComponent<Rotate>() : nullptr;
+        // Turning to a face: the spin stopped by a tap, and no face stood at the top yet.
+        const bool turning =
+            spin && !spin->isRotating && hexAnim && hexAnim->GetInteger("ScaleHexNum") == 0;
+        if (!turning) {
+            litFor_ = -1;
+            return;
+        }
+        const int n = look::kWheelFaces;
+        const int face = ((static_cast<int>(std::lround(msm->angleToRotate / 60.0f)) % n) + n) % n;
+        litFor_ = litFor_ < 0 ? 0 : litFor_ + Time::deltaTime();
+        const float alpha = 0.8f + 0.2f * std::cos(6.2831853f * litFor_ / 0.9f);
+        if (MeshRenderer* r = glows[static_cast<size_t>(face)].get()) {
+            if (r->color().a != alpha) {
+                r->material().color.a = alpha;
+                if (Scene* s = gameObject()->scene()) s->Touch();
+            }
+        }
+    }
+
+  private:
+    float litFor_ = -1;  // seconds the tapped face has been lit; -1: none is
 };
 
 // --- the state machines -------------------------------------------------------------
@@ -380,6 +415,13 @@ void BuildMenuScreen(Scene& scene) {
     auto* tap = selectionObject->AddComponent<WheelTap>();
     tap->cam = camera;
     tap->selection = msm;
+    auto* light = selectionObject->AddComponent<TappedFaceLight>();
+    light->selection = msm;
+    light->hexAnim = mainHex->GetComponent<Animator>();
+    for (int f = 1; f <= look::kWheelFaces; ++f) {
+        GameObject* glow = scene.FindIncludingInactive(FaceName(f) + "Glow");
+        light->glows[static_cast<size_t>(f - 1)] = glow ? glow->GetComponent<MeshRenderer>() : nullptr;
+    }
 
     // --- interface
     GameObject* canvas = scene.CreateObject("Canvas");
