@@ -227,13 +227,13 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
         // Under the title our lines (see GameMoments): which way a challenge got stuck,
         // then the score and the best. Then what an ad would give, or why it will not.
         offerCaption =
-            MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -276}, {660, 56}, kTopPivot),
+            MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -256}, {660, 100}, kTopPivot),
                       GameMoments::kOfferCaption, 40, kCaption);
         gui->adText =
-            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -334}, {640, 110}, kTopPivot),
+            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -350}, {640, 110}, kTopPivot),
                       "CLEAR 5 HEX", 76, kHighlight);
         Button* show = MakeButton(scene, "ShowAdButton", card,
-                                  At(kTopCentre, {0, -470}, {560, kButtonHeight}, kTopPivot),
+                                  At(kTopCentre, {0, -478}, {560, kButtonHeight}, kTopPivot),
                                   "watch ad", ButtonStyle::Primary, nullptr, sfx);
         // Usable once an ad has loaded.
         show->interactable = false;

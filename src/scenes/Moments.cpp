@@ -127,6 +127,19 @@ std::string GameMoments::MissedAd(AdMiss miss) {
     return {};
 }
 
+std::string GameMoments::Balanced(const std::string& s) {
+    constexpr size_t kOneLine = 30;  // characters the caption holds at its size
+    if (s.size() <= kOneLine) return s;
+    size_t best = std::string::npos;
+    const size_t middle = s.size() / 2;
+    for (size_t i = s.find(' '); i != std::string::npos; i = s.find(' ', i + 1)) {
+        const auto far = [middle](size_t at) { return at > middle ? at - middle : middle - at; };
+        if (best == std::string::npos || far(i) <= far(best)) best = i;
+    }
+    if (best == std::string::npos) return s;
+    return s.substr(0, best) + "\n" + s.substr(best + 1);
+}
+
 void GameMoments::Start() {
     if (gui) lastScore_ = gui->score;
     if (game && game->progMode) seenLevel_ = game->progLV;
@@ -216,7 +229,7 @@ void GameMoments::TrackOffer() {
     }
     const AdManager* ads = AdManager::instance.get();
     const std::string missed = MissedAd(ads ? ads->miss : AdMiss::None);
-    if (offerCaption) offerCaption->SetText(missed.empty() ? kOfferCaption : missed);
+    if (offerCaption) offerCaption->SetText(missed.empty() ? kOfferCaption : Balanced(missed));
     SetOpacity(offerReward, missed.empty() ? 1.0f : kMissedRewardOpacity);
     Restyle(offerRestart.get(), !missed.empty());
 }

@@ -75,6 +75,9 @@ class GameMoments : public Component {
     static std::string ScoreAndBest(int score, int best);
     static std::string StuckLine(bool movesSpent);
     static std::string MissedAd(AdMiss miss);  // empty when nothing went wrong
+    // A sentence too long for one line of the offer's caption, broken at the space nearest
+    // its middle.
+    static std::string Balanced(const std::string& sentence);
     static constexpr const char* kOfferCaption = "watch an ad to get";
 
     void Start() override;

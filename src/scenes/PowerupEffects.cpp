@@ -298,6 +298,15 @@ void LevelBanner::Update() {
     }
     if (!game->proglvlchanged) seenChange_ = false;
     if (shownFor_ >= showFor_) return;
+    // A panel that opens (the end, the offer, the pause) ends the banner: it sits over the
+    // board's middle, where the panel's card is.
+    const GUIManager* gui = GUIManager::instance.get();
+    const auto up = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+    if (gui && (up(gui->gameOverPanel) || up(gui->adPanel) || up(gui->pauseText))) {
+        shownFor_ = showFor_;
+        if (card) card->SetActive(false);
+        return;
+    }
 
     // Pop in with a little overshoot, hold, fade out.
     shownFor_ += Time::deltaTime();

@@ -62,6 +62,12 @@ TEST(MomentTexts, NumbersGroupThousandsWithACommaAndLinesReadAsSentences) {
     EXPECT_EQ(GameMoments::ScoreAndBest(12400, 38000), "score 12,400 \xC2\xB7 best 38,000");
     EXPECT_EQ(GameMoments::ScoreAndBest(38000, 38000), "score 38,000 \xC2\xB7 best 38,000");
     EXPECT_EQ(GameMoments::ScoreAndBest(41200, 38000), "new best! 41,200");
+    EXPECT_EQ(GameMoments::MissedAd(AdMiss::NotWatched),
+              "No reward: the ad was not watched to the end.");
+    EXPECT_EQ(GameMoments::MissedAd(AdMiss::None), "");
+    EXPECT_EQ(GameMoments::Balanced("No ad to show right now."), "No ad to show right now.");
+    EXPECT_EQ(GameMoments::Balanced("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
+              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");  // nowhere to break
     EXPECT_EQ(GameMoments::StuckLine(true), "No moves left.");
     EXPECT_EQ(GameMoments::StuckLine(false), "No groups left.");
     EXPECT_EQ(scenes::LevelBanner::LevelTitle(1, 30000), "level 1 \xC2\xB7 reach 30,000");
@@ -101,7 +107,7 @@ TEST_P(OfferMissTest, OfferSaysWhyAndPointsOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OfferMissTest,
-    ::testing::Values(MissCase{"Skip", "skip", "No reward: the ad was not watched to the end."},
+    ::testing::Values(MissCase{"Skip", "skip", "No reward: the ad was\nnot watched to the end."},
                       MissCase{"FailedLoad", "fail-load", "No ad to show right now."},
                       MissCase{"FailedShow", "fail-show", "No ad to show right now."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -148,6 +154,8 @@ TEST_P(ProgressiveEndTest, NewBestShowsBesideTheRulesTitle) {
     EXPECT_EQ(Cues("boardClearCue"), 1);
     EXPECT_EQ(Cues("gameOverCue"), 0);
     EXPECT_EQ(Label("FinalScoreText")->text, "score: 3,400");
+    // The level banner of the first level gives way to the end's card.
+    EXPECT_FALSE(S().FindIncludingInactive("LevelBannerCard")->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bests, ProgressiveEndTest,
