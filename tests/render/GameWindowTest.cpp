@@ -117,6 +117,7 @@ TEST(GameWindowTest, RevealedBoardShowsTintedPiecesTilesAndTheLetterbox) {
 struct MarginCase {
     const char* name;
     const char* steps;  // from a settled board
+    const char* cover;  // the object that covers the picture then
 };
 
 class ModalMarginTest : public ::testing::TestWithParam<MarginCase> {};
@@ -147,6 +148,8 @@ TEST_P(ModalMarginTest, CoversTheLetterboxBands) {
                               GetParam().steps + "screenshot " + shot + " window\n");
     std::ostringstream out, err;
     ASSERT_EQ(RunScript(engine, script, options, out, err, &host), 0) << err.str();
+    const GameObject* cover = engine.activeScene()->Find(GetParam().cover);
+    ASSERT_TRUE(cover && cover->activeInHierarchy()) << GetParam().cover << " is not up";
     Image img;
     ASSERT_TRUE(img.Load(shot));
     const ViewportRect vp = window.Viewport();
@@ -164,10 +167,11 @@ TEST_P(ModalMarginTest, CoversTheLetterboxBands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modals, ModalMarginTest,
-    ::testing::Values(MarginCase{"PauseDim", "click PauseButton\nframes 2\n"},
+    ::testing::Values(MarginCase{"PauseDim", "click PauseButton\nframes 2\n", "PausePanel"},
                       MarginCase{"TestAdCard",
                                  "ad complete\ntapcell 0 0\nwait 2.5\nclick ShowAdButton\n"
-                                 "frames 30\n"}),
+                                 "frames 30\n",
+                                 TestAdService::kCardName}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
