@@ -113,6 +113,9 @@ namespace Application {
 void Quit() {
     E().Quit();
 }
+bool canQuit() {
+    return E().canQuit();
+}
 }  // namespace Application
 
 namespace Advertisement {
