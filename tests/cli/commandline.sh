@@ -125,6 +125,17 @@ else
     bad "prefs-link-ours: $(cat "$tmp/err")"
 fi
 
+# A script's pref writes what it says, even below the stored best.
+mkdir "$tmp/lower"
+printf '{"version":1,"ints":{"HighScore0":5000}}' >"$tmp/lower/prefs.json"
+printf 'pref HighScore0 int 10\nexpect /prefs/ints/HighScore0 10\n' >"$tmp/lower.hbs"
+if "$bin" --headless --script "$tmp/lower.hbs" --prefs "$tmp/lower/prefs.json" </dev/null \
+    >"$tmp/out" 2>"$tmp/err" && grep -q '"HighScore0": 10$' "$tmp/lower/prefs.json"; then
+    ok
+else
+    bad "prefs-pref-lower: $(cat "$tmp/err" "$tmp/lower/prefs.json")"
+fi
+
 # Scripts: from a pipe, an endless stream, binary bytes.
 printf 'frames 2\ndump /frame\n' | "$bin" --headless --script - >"$tmp/out" 2>"$tmp/err"
 if [ $? -eq 0 ] && [ "$(cat "$tmp/out")" = "2" ]; then
