@@ -52,7 +52,7 @@ class PrefStore {
     // What the player should be told about the store, one short line each, "" when all is
     // well. SaveProblem lasts while changes cannot be kept ("best scores can't be saved:
     // REASON") and clears when a save goes through; StartNotice is news from opening the store
-    // (a damaged file kept aside) and stays for the run.
+    // (a damaged file kept aside, a key found twice) and stays for the run.
     const std::string& SaveProblem() const { return saveProblem_; }
     const std::string& StartNotice() const { return startNotice_; }
 

@@ -92,6 +92,14 @@ gid_t OrdinaryGid() {
 // Under root, gives `folder` and everything in it to the ordinary user (see AsOrdinaryUser).
 void HandToOrdinaryUser(const std::string& folder) {
     if (geteuid() != 0) return;
+    // The folders above must let that user through (TMPDIR may point somewhere private).
+    for (fs::path up = fs::path(folder).parent_path(); !up.empty() && up != up.root_path();
+         up = up.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(stat(up.c_str(), &st), 0) << up;
+        ASSERT_TRUE((st.st_mode & S_IXOTH) != 0 || st.st_uid == OrdinaryUid())
+            << up << " keeps an ordinary user out: run the tests with TMPDIR elsewhere";
+    }
     std::error_code ec;
     ASSERT_EQ(lchown(folder.c_str(), OrdinaryUid(), OrdinaryGid()), 0) << strerror(errno);
     for (auto it = fs::recursive_directory_iterator(folder, ec);
