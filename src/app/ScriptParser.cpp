@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/HexBoard.h"
+#include "platform/Printable.h"
 
 namespace hb::script {
 
@@ -543,51 +544,7 @@ bool ParseDecimal(const std::string& s, double* out) {
 }
 
 std::string Printable(const std::string& s, size_t maxChars) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    size_t n = 0, i = 0;
-    while (i < s.size()) {
-        if (++n > maxChars) {
-            out += "...";
-            break;
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        // A whole UTF-8 sequence is shown as it is; every other byte that is not plain
-        // printable ASCII is escaped, so garbage never reaches the terminal raw.
-        size_t len = c < 0x80             ? 1
-                     : (c & 0xe0) == 0xc0 ? 2
-                     : (c & 0xf0) == 0xe0 ? 3
-                     : (c & 0xf8) == 0xf0 ? 4
-                                          : 0;
-        if (len > 1) {
-            bool valid = i + len <= s.size() && c != 0xc0 && c != 0xc1 && c <= 0xf4;
-            for (size_t k = 1; valid && k < len; ++k)
-                valid = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
-            if (valid && len == 3) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                // Overlong forms and the surrogate halves.
-                valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
-            }
-            if (valid && len == 4) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-            }
-            if (valid) {
-                out.append(s, i, len);
-                i += len;
-                continue;
-            }
-        }
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out;
+    return hb::Printable(s, maxChars);
 }
 
 bool Reader::ReadLine(std::string* raw) {
@@ -604,7 +561,8 @@ bool Reader::ReadLine(std::string* raw) {
             // The file buffer throws on a failed read (a folder, an I/O error).
             const int err = errno;
             in_.setstate(std::ios::badbit);
-            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") + std::strerror(err));
+            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") +
+                                         Printable(std::strerror(err), 200));
             return false;
         }
         if (Traits::eq_int_type(ch, Traits::eof())) {

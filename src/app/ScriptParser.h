@@ -108,8 +108,8 @@ class Reader {
 };
 
 // Text from a script shown in a message: cut after `maxChars` characters, and every byte that
-// is not printable (control characters, bytes that are not UTF-8) escaped as \xHH, so a
-// message about a binary file stays one readable line.
+// is not printable escaped (see hb::Printable), so a message about a binary file stays one
+// readable line.
 std::string Printable(const std::string& s, size_t maxChars = 40);
 
 // Whole decimal numbers: an optional sign and digits, nothing else, within [lo, hi].

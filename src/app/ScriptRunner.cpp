@@ -288,7 +288,8 @@ class Runner {
                 e_.SetFixedStep(c.reals[0]);
                 return 0;
             case Op::PrefInt:
-                e_.prefs().SetInt(c.text, static_cast<int>(c.ints[0]));
+                // What the script says goes in, even below a best another copy stored.
+                e_.prefs().SetInt(c.text, static_cast<int>(c.ints[0]), PrefStore::Write::Exactly);
                 return 0;
             case Op::PrefStr:
                 e_.prefs().SetString(c.text, c.value);

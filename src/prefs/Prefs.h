@@ -1,6 +1,8 @@
 // The keys the game keeps between launches, and typed access to them.
 //   LevelSelected   int     the mode chosen in the menu (0..9); absent reads 0
-//   HighScore<N>    int     best score of mode N (the LevelSelected value in decimal)
+//   HighScore<N>    int     best score of mode N (the LevelSelected value in decimal); two
+//                           copies of the game saving at once keep the larger one
+//                           (see IsBestScoreKey in platform/PrefStore.h)
 //   MusicSwitch     string  "true" / "false"; absent reads ""
 //   SoundsSwitch    string  "true" / "false"; absent reads ""
 #pragma once
