@@ -1,5 +1,7 @@
 #include "app/ScriptParser.h"
 
+#include "platform/Backend.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -223,6 +225,29 @@ class LineParser {
                 c->reals.push_back(0.2);
             }
             return true;
+        }
+        if (w == "key") {
+            c->op = Op::Key;
+            if (!Args(1, 2, "key NAME [ctrl]")) return false;
+            c->text = t_[1].text;
+            Key key;
+            if (!KeyFromName(c->text, &key)) {
+                return Fail("key: unknown key " + Quote(c->text) +
+                            " (Right, Left, Up, Down, Enter, Escape, Space, Tab, F11 or a "
+                            "letter A-Z)");
+            }
+            c->ints.push_back(static_cast<long long>(key));
+            if (t_.size() == 3) {
+                if (t_[2].text != "ctrl") {
+                    return Fail("key: expected 'ctrl' after the key, got " + Quote(t_[2].text));
+                }
+                c->flag = true;
+            }
+            return true;
+        }
+        if (w == "move") {
+            c->op = Op::Move;
+            return Args(2, 2, "move PX PY") && Pixel(1, c) && Pixel(2, c);
         }
         if (w == "ad") {
             c->op = Op::Ad;

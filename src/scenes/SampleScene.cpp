@@ -10,10 +10,13 @@
 #include "hud/GUIManager.h"
 #include "menus/KeyControls.h"
 #include "menus/camMusic.h"
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
 #include "scenes/AdOfferLook.h"
+#include "scenes/FocusRing.h"
+#include "scenes/HudWidgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
 #include "scenes/PowerupEffects.h"
@@ -185,6 +188,11 @@ void BuildSampleScene(Scene& scene) {
     GameObject* selectionObject = scene.CreateObject("SelectionManager");
     auto* selection = selectionObject->AddComponent<SelectionManager>();
     selection->cam = camera;
+    // Right after the tap's step, so it follows pieces from the state that step left.
+    auto* cursor = selectionObject->AddComponent<BoardCursor>();
+    cursor->game = game;
+    cursor->cam = camera;
+    selection->cursor = cursor;
 
     game->hexPieces = assets.pieces;
     game->tile = assets.tile;
@@ -210,7 +218,8 @@ void BuildSampleScene(Scene& scene) {
     player->loop = true;
     player->playOnAwake = true;
 
-    scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    auto* keys = scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    keys->cursor = cursor;
     AddPrefsNotice(scene, canvasObject);
 
     // The rewarded ads. The service is started here for now; its is-initialised test
@@ -224,6 +233,14 @@ void BuildSampleScene(Scene& scene) {
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
     DecorateShowAdButton(scene, ads->_showAdButton.get());
     BuildLevelBanner(scene, canvasObject);
+
+    // Added last, so that the objects above keep their places (and ids) in the scene.
+    AddMotionSwitch(scene, gui);
+    GameObject* ringObject = ui::MakeRect(scene, "FocusRing", canvasObject, ui::Fill());
+    auto* ring = ringObject->AddComponent<FocusRing>();
+    ring->cursor = cursor;
+    ring->game = game;
+    ring->gameKeys = keys;
 }
 
 std::vector<SceneEntry> BuildList() {
