@@ -23,6 +23,7 @@
 
 namespace hb {
 
+class GameHud;
 class MouseManager;
 
 using Piece = Ref<GameObject>;
@@ -200,6 +201,11 @@ class GameManager : public Component {
     bool IsFree(int x, int y) const;
 
   private:
+    // The steps of the frame dispatcher, in their order.
+    void CountDown(GameHud* gui);          // timed mode's clock, and its end
+    void RevealStep(GameHud* gui);         // the reveal, then what waits for it
+    void ShuffleStep();                    // hide, deal and show the shuffled pieces
+    void SettleAfterReveal();              // hand the board to gravity
     // Up to `leftOverCount` distinct random pieces pop; `challenge` adds the move counter's
     // score line.
     void ClearHexesPass(bool challenge);

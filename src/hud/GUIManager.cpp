@@ -42,6 +42,7 @@ std::string WholeFloatText(float v) {
 
 void GUIManager::Awake() {
     instance = this;
+    GameHud::instance = this;
 }
 
 void GUIManager::Start() {

@@ -12,7 +12,7 @@
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/Gamepad.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 struct GLFWwindow;
 
