@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/HexBoard.h"
 #include "platform/Backend.h"
 
 namespace hb::script {
@@ -728,7 +729,7 @@ bool Reader::ReadBoard(int number, Command* c) {
     // Checked in the order of the script, so the first wrong line is named.
     for (int k = 0; k < n; ++k) {
         const int y = n - 1 - k;
-        const size_t want = (y % 2 == 0) ? 8 : 7;
+        const auto want = static_cast<size_t>(HexBoard::RowWidth(y));
         const size_t got = topFirst[static_cast<size_t>(k)].size();
         if (got != want) {
             error_ = At(topFirstLines[static_cast<size_t>(k)],

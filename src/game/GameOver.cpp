@@ -21,8 +21,9 @@ void GameManager::EnsureMoveTestPending() {
 void GameManager::DetectGameOver() {
     // The move list: every piece with a same-coloured neighbour, once per such neighbour.
     hasNeighbors = PieceList{};
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             const Piece& p = cloneArray(x, y);
             if (!p) continue;
@@ -30,15 +31,8 @@ void GameManager::DetectGameOver() {
                 const Piece& n = cloneArray(nx, ny);
                 if (n && n->tag == p->tag) hasNeighbors.push_back(p);
             };
-            const bool even = y % 2 == 0;
-            if (even && y > 0 && x > 0) test(x - 1, y - 1);
-            if (!even) test(x + 1, y - 1);
-            if (y > 0) test(x, y - 1);
-            if (even && x > 0 && y + 1 < ySize) test(x - 1, y + 1);
-            if (!even && y + 1 < ySize) test(x + 1, y + 1);
-            if (y + 1 < ySize) test(x, y + 1);
-            if (x > 0) test(x - 1, y);
-            if (x + 1 < xSize) test(x + 1, y);
+            for (const Cell n : shape.SearchNeighbours({x, y}))
+                test(n.x, n.y);
             // Two entries are enough to know a move is left somewhere in this row.
             if (hasNeighbors.size() > 1) break;
             // A power-up piece is a move of its own: it selects something when tapped.

@@ -14,21 +14,14 @@ void GameManager::findNeighbor(const Piece& clickedBlock) {
         if (c && c->tag == p->tag) found.push_back(c);
     };
 
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             if (!p || !(cloneArray(x, y) == p)) continue;
-            const bool even = y % 2 == 0;
-            // Below first, then above, then the row itself; on odd rows the diagonal
-            // partner lies one column to the right.
-            if (even && y >= 2 && x >= 1) consider(x - 1, y - 1);
-            if (!even) consider(x + 1, y - 1);
-            if (y >= 1) consider(x, y - 1);
-            if (even && x >= 1 && y + 1 < ySize) consider(x - 1, y + 1);
-            if (!even && y + 1 < ySize) consider(x + 1, y + 1);
-            if (y + 1 < ySize) consider(x, y + 1);
-            if (x >= 1) consider(x - 1, y);
-            if (x + 1 < xSize) consider(x + 1, y);
+            // Below first, then above, then the row itself.
+            for (const Cell n : shape.SearchNeighbours({x, y}))
+                consider(n.x, n.y);
         }
     }
 

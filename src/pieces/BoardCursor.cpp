@@ -1,8 +1,10 @@
 #include "pieces/BoardCursor.h"
 
+#include <array>
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "game/HexBoard.h"
 #include "pieces/MouseManager.h"
 #include "platform/UI.h"
 
@@ -16,15 +18,30 @@ constexpr float kSameColumn = 1e-4f;
 Vector3 BoardCentre(const GameManager& gm) {
     const int top = std::max(gm.ySize - 1, 0);
     const Vector3 left = gm.CellPosition(0, 0);
-    const Vector3 right = gm.CellPosition(GameManager::RowWidth(0) - 1, 0);
+    const Vector3 right = gm.CellPosition(HexBoard::RowWidth(0) - 1, 0);
     const Vector3 high = gm.CellPosition(0, top);
     return {(left.x + right.x) * 0.5f, (left.y + high.y) * 0.5f, 0};
+}
+
+// A cell's column in cell widths (odd rows half a cell to the right).
+float Column(int x, int y) {
+    return HexBoard::Centre({x, y}).x;
 }
 
 GameObject* PieceAt(const GameManager& gm, int x, int y) {
     if (!gm.OnBoard(x, y) || !gm.cloneArray.InRange(x, y)) return nullptr;
     GameObject* p = gm.cloneArray(x, y).get();
     return BoardCursor::Live(p) ? p : nullptr;
+}
+
+std::optional<std::pair<int, int>> CellOf(const GameManager& gm, const GameObject* p) {
+    for (int y = 0; y < gm.ySize; ++y) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
+            if (gm.cloneArray.InRange(x, y) && gm.cloneArray(x, y).get() == p)
+                return std::make_pair(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -38,29 +55,41 @@ bool BoardCursor::Live(const GameObject* piece) {
 std::pair<int, int> BoardCursor::Step(const GameManager& gm, int x, int y, int dx, int dy,
                                       float goalX) {
     if (dy == 0) {
-        for (int nx = x + dx; nx >= 0 && nx < GameManager::RowWidth(y); nx += dx) {
+        for (int nx = x + dx; nx >= 0 && nx < HexBoard::RowWidth(y); nx += dx) {
             if (PieceAt(gm, nx, y)) return {nx, y};
         }
         return {x, y};
     }
-    const float centreX = BoardCentre(gm).x;
+    const float centreX = 0.5f * (Column(0, 0) + Column(HexBoard::RowWidth(0) - 1, 0));
+    auto better = [&](int nx, int ny, int best, float* bestDist) {
+        const float px = Column(nx, ny);
+        const float d = std::fabs(px - goalX);
+        bool wins = best < 0 || d < *bestDist - kSameColumn;
+        if (!wins && std::fabs(d - *bestDist) <= kSameColumn) {
+            // Half a cell to either side: lean towards the middle of the board.
+            const float bestX = Column(best, ny);
+            wins = std::fabs(px - centreX) < std::fabs(bestX - centreX) - kSameColumn;
+        }
+        if (wins) *bestDist = d;
+        return wins;
+    };
+    // The two cells next to this one in that row first; past them, the first row that
+    // has a piece at all.
+    const hb::Cell here{x, y};
+    const std::array<hb::Cell, 2> next = dy > 0 ? std::array{HexBoard::UpLeft(here), HexBoard::UpRight(here)}
+                                            : std::array{HexBoard::DownLeft(here), HexBoard::DownRight(here)};
+    int near = -1;
+    float nearDist = 0;
+    for (const hb::Cell& n : next) {
+        if (PieceAt(gm, n.x, n.y) && better(n.x, n.y, near, &nearDist)) near = n.x;
+    }
+    if (near >= 0) return {near, y + dy};
     for (int ny = y + dy; ny >= 0 && ny < gm.ySize; ny += dy) {
         int best = -1;
         float bestDist = 0;
-        for (int nx = 0; nx < GameManager::RowWidth(ny); ++nx) {
+        for (int nx = 0; nx < HexBoard::RowWidth(ny); ++nx) {
             if (!PieceAt(gm, nx, ny)) continue;
-            const float px = gm.CellPosition(nx, ny).x;
-            const float d = std::fabs(px - goalX);
-            bool better = best < 0 || d < bestDist - kSameColumn;
-            if (!better && std::fabs(d - bestDist) <= kSameColumn) {
-                // Half a cell to either side: lean towards the middle of the board.
-                const float bestX = gm.CellPosition(best, ny).x;
-                better = std::fabs(px - centreX) < std::fabs(bestX - centreX) - kSameColumn;
-            }
-            if (better) {
-                best = nx;
-                bestDist = d;
-            }
+            if (better(nx, ny, best, &bestDist)) best = nx;
         }
         if (best >= 0) return {best, ny};
     }
@@ -71,7 +100,7 @@ GameObject* BoardCursor::Nearest(const GameManager& gm, Vector3 boardPos) {
     GameObject* best = nullptr;
     float bestDist = 0;
     for (int y = 0; y < gm.ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             GameObject* p = PieceAt(gm, x, y);
             if (!p) continue;
             const Vector3 d = p->transform().localPosition() - boardPos;
@@ -95,13 +124,7 @@ std::optional<std::pair<int, int>> BoardCursor::Cell() const {
     const GameManager* gm = game.get();
     const GameObject* p = focusedPiece();
     if (!gm || !p) return std::nullopt;
-    for (int y = 0; y < gm->ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
-            if (gm->cloneArray.InRange(x, y) && gm->cloneArray(x, y).get() == p)
-                return std::make_pair(x, y);
-        }
-    }
-    return std::nullopt;
+    return CellOf(*gm, p);
 }
 
 bool BoardCursor::BoardTakesKeys() const {
@@ -128,7 +151,7 @@ void BoardCursor::Show() {
     piece_ = p;
     if (p) {
         lastPos_ = p->transform().localPosition();
-        goalX_ = lastPos_.x;
+        if (const auto cell = CellOf(*gm, p)) goalX_ = Column(cell->first, cell->second);
     }
 }
 
@@ -145,7 +168,7 @@ void BoardCursor::Move(int dx, int dy) {
     piece_ = p;
     lastPos_ = p->transform().localPosition();
     // Sideways moves choose the column; up and down keep to it.
-    if (dx != 0) goalX_ = gm->CellPosition(x, y).x;
+    if (dx != 0) goalX_ = Column(x, y);
 }
 
 GameObject* BoardCursor::TakeKeyTap() {

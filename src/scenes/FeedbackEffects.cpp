@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/HexBoard.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -49,31 +50,6 @@ Color WithAlpha(Color c, float a) {
 
 Rect Around(Vector2 c, float halfW, float halfH) {
     return {c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
-}
-
-// The neighbour across edge k of a pointy-top hexagon (edge k runs from corner k to corner
-// k + 1, corner 0 at the top, counter-clockwise): up-left, left, down-left, down-right,
-// right, up-right. Odd rows sit half a cell to the right.
-void Neighbour(int x, int y, int k, int* nx, int* ny) {
-    const bool even = y % 2 == 0;
-    static const int dy[6] = {1, 0, -1, -1, 0, 1};
-    *ny = y + dy[k];
-    switch (k) {
-        case 0:
-        case 2:
-            *nx = even ? x - 1 : x;
-            break;
-        case 1:
-            *nx = x - 1;
-            break;
-        case 3:
-        case 5:
-            *nx = even ? x : x + 1;
-            break;
-        default:
-            *nx = x + 1;
-            break;
-    }
 }
 
 Vector3 Corner(Vector3 centre, float radius, int k) {
@@ -151,12 +127,12 @@ bool Selection::Track(const GameManager& gm) {
     std::vector<Vector3> nowPositions;
     const Grid<Piece>& grid = gm.cloneArray;
     for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < std::min(grid.width(), GameManager::RowWidth(y)); ++x) {
+        for (int x = 0; x < std::min(grid.width(), HexBoard::RowWidth(y)); ++x) {
             GameObject* o = grid(x, y).get();
             if (!o || !o->activeInHierarchy()) continue;
             const MouseManager* m = o->GetComponent<MouseManager>();
             if (!m || !m->isSelected || m->isDestroyed) continue;
-            nowCells.push_back(x + 8 * y);
+            nowCells.push_back(HexBoard::Slot({x, y}));
             nowPositions.push_back(o->transform().position());
         }
     }
@@ -349,14 +325,13 @@ bool GroupOutline::Track(const FeedbackView& v, const Selection& selection, bool
         segments_.clear();
         const float radius = kOutlineRadius * v.game.gameObject()->transform().lossyScale().x;
         for (size_t i = 0; i < selection.cells.size(); ++i) {
-            const int x = selection.cells[i] % 8, y = selection.cells[i] / 8;
+            const Cell cell = HexBoard::CellOfSlot(selection.cells[i]);
             const Vector3 c = selection.positions[i];
             for (int k = 0; k < 6; ++k) {
-                int nx = 0, ny = 0;
-                Neighbour(x, y, k, &nx, &ny);
+                const Cell n = HexBoard::EdgeNeighbour(cell, k);
                 const bool inside = std::find(selection.cells.begin(), selection.cells.end(),
-                                              nx + 8 * ny) != selection.cells.end() &&
-                                    nx >= 0 && nx < 8 && ny >= 0;
+                                              HexBoard::Slot(n)) != selection.cells.end() &&
+                                    n.x >= 0 && n.x < HexBoard::kColumns && n.y >= 0;
                 if (!inside) segments_.push_back({Corner(c, radius, k), Corner(c, radius, k + 1)});
             }
         }
@@ -458,7 +433,7 @@ bool PopLabels::Track(const FeedbackView& v) {
         int popped = 0;
         const Grid<Piece>& grid = gm.cloneArray;
         for (int y = 0; y < grid.height(); ++y) {
-            for (int x = 0; x < std::min(grid.width(), GameManager::RowWidth(y)); ++x) {
+            for (int x = 0; x < std::min(grid.width(), HexBoard::RowWidth(y)); ++x) {
                 GameObject* o = grid(x, y).get();
                 const MouseManager* m = o ? o->GetComponent<MouseManager>() : nullptr;
                 if (!m || !m->isDestroyed) continue;
