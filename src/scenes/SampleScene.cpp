@@ -14,6 +14,7 @@
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
+#include "prefs/Prefs.h"
 #include "scenes/AdOfferLook.h"
 #include "scenes/FocusRing.h"
 #include "scenes/HudWidgets.h"
@@ -45,7 +46,13 @@ PrefabPtr MakePopEffect(int colour) {
     prefab->name = "PopEffect";
     const look::PopEffectLook fx = look::DefaultPopEffectLook();
     const Color c = look::PieceColor(colour);  // shards are not tinted
-    prefab->build = [fx, c](GameObject& root) {
+    const MeshPtr still = StillFadeMesh(c);
+    prefab->build = [fx, c, still](GameObject& root) {
+        if (!prefs::MotionOn()) {
+            // Motion off: the piece's colour fades where it was instead of flying apart.
+            AddStillFade(root, still, 0.55f, 0.3f);
+            return;
+        }
         auto* ps = root.AddComponent<ParticleSystem>();
         ps->burstCount = fx.count;
         ps->speedMin = fx.speedMin;

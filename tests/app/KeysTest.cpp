@@ -109,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"UpPastTheTopStays", "0 2", "W", "[0,2]"},
         MoveCase{"DownKeepsTheColumn", "0 2", "Down", "[0,1]"},
         MoveCase{"DownFromHalfACellLeansToTheMiddle", "6 1", "S", "[6,0]"},
-        MoveCase{"DownThenUpComesBack", "3 0", "Up Down", "[3,0]"},
-        MoveCase{"ColumnKeptOverTwoRows", "7 0", "Up Up Down Down", "[7,0]"}),
+        // Up from (3, 0) finds its two cells empty and goes to the row's nearest piece;
+        // down again, the nearer of the two cells under it wins over the old column.
+        MoveCase{"UpOverEmptyCellsThenDownToANeighbour", "3 0", "Up Down", "[1,0]"},
+        MoveCase{"TheColumnBreaksTiesOfTheTwoCells", "7 0", "Up Up Down Down", "[1,0]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardCursor, FirstPressShowsNearTheCentreAndAPointerHidesIt) {
