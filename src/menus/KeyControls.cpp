@@ -40,13 +40,6 @@ bool Pressable(const GameObject& o) {
     return false;
 }
 
-void PressControl(GameObject* o) {
-    if (auto* b = o->GetComponent<Button>()) {
-        b->Click();
-    } else if (auto* s = o->GetComponent<SettingsSwitch>()) {
-        s->Flip();
-    }
-}
 
 // The face a spinning wheel stops on for Right (+1) or Left (-1): the next one that way.
 int NextFace(float z, int way) {
@@ -66,12 +59,39 @@ bool StopWheel(int face) {
 }
 }  // namespace
 
+void PressControl(GameObject* o) {
+    if (!o) return;
+    if (auto* b = o->GetComponent<Button>()) {
+        b->Click();
+    } else if (auto* s = o->GetComponent<SettingsSwitch>()) {
+        s->Flip();
+    }
+}
+
+std::string SpokenLabel(const GameObject& o) {
+    if (const auto* s = o.GetComponent<SettingsSwitch>()) {
+        const std::string what = s->label ? s->label->text : s->switchTag;
+        return what + (s->isOn ? ", on" : ", off");
+    }
+    if (const auto* b = o.GetComponent<Button>(); b && b->label && !b->label->text.empty())
+        return b->label->text;
+    if (o.name == "PauseButton") {
+        const GUIManager* gui = GUIManager::instance.get();
+        return gui && gui->pauseText && gui->pauseText->activeSelf() ? "resume" : "pause";
+    }
+    return o.name;
+}
+
 std::vector<GameObject*> PanelFocus::Controls(GameObject* panel) {
+    if (!panel || !panel->activeInHierarchy()) return {};
+    return ControlsIn(panel->scene(), panel);
+}
+
+std::vector<GameObject*> ControlsIn(Scene* scene, GameObject* root) {
     std::vector<GameObject*> out;
-    Scene* scene = panel ? panel->scene() : nullptr;
-    if (!scene || !panel->activeInHierarchy()) return out;
+    if (!scene) return out;
     for (const auto& o : scene->objects()) {
-        if (Pressable(*o) && Within(o.get(), panel)) out.push_back(o.get());
+        if (Pressable(*o) && (!root || Within(o.get(), root))) out.push_back(o.get());
     }
     // In reading order, as the player sees them: rows from the top, each from the left.
     auto centre = [](const GameObject* o) {
@@ -189,6 +209,17 @@ void MenuKeys::Update() {
         // Still spinning: stop at the face nearest the top, as a tap on it would.
         StopWheel(static_cast<int>(std::lround(msm->zOffset / 60.0f)) % 6);
     }
+}
+
+std::vector<GameObject*> ReachableControls(Scene* scene) {
+    if (const GameKeys* keys = FindFirstComponent<GameKeys>(scene)) {
+        if (GameObject* modal = keys->ModalPanel()) return PanelFocus::Controls(modal);
+    }
+    if (const MenuKeys* keys = FindFirstComponent<MenuKeys>(scene)) {
+        if (keys->exitConfirm && keys->exitConfirm->activeSelf())
+            return PanelFocus::Controls(keys->exitConfirm.get());
+    }
+    return ControlsIn(scene, nullptr);
 }
 
 GameObject* GameKeys::ModalPanel() const {

@@ -60,6 +60,18 @@ class GameKeys : public Component {
     GameObject* ModalPanel() const;
 };
 
+// Shown, interactable controls of the scene (under `root` when given), in reading order.
+std::vector<GameObject*> ControlsIn(Scene* scene, GameObject* root);
+// The controls a press could reach now, as a screen reader lists them: those of the modal
+// panel in front, or else every shown, interactable control of the scene.
+std::vector<GameObject*> ReachableControls(Scene* scene);
+
+// Presses a control as a click on it would: a button's click, a switch's flip.
+void PressControl(GameObject* control);
+// The words a screen reader says for a control: its label (with "on" or "off" for a
+// switch), or for an unlabelled one what it does.
+std::string SpokenLabel(const GameObject& control);
+
 // A shown, interactable button of the active scene by object name; null when there is none.
 Button* FindShownButton(const std::string& name);
 

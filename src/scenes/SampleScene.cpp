@@ -16,6 +16,7 @@
 #include "platform/UI.h"
 #include "prefs/Prefs.h"
 #include "scenes/AdOfferLook.h"
+#include "scenes/Announcer.h"
 #include "scenes/FocusRing.h"
 #include "scenes/HudWidgets.h"
 #include "scenes/Layout.h"
@@ -225,8 +226,12 @@ void BuildSampleScene(Scene& scene) {
     player->loop = true;
     player->playOnAwake = true;
 
-    auto* keys = scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    GameObject* keysObject = scene.CreateObject("Keys");
+    auto* keys = keysObject->AddComponent<GameKeys>();
     keys->cursor = cursor;
+    auto* announcer = keysObject->AddComponent<Announcer>();
+    announcer->game = game;
+    announcer->gui = gui;
     AddPrefsNotice(scene, canvasObject);
 
     // The rewarded ads. The service is started here for now; its is-initialised test
