@@ -207,3 +207,25 @@ TEST(MenuKeys, AnArrowStopsTheSpinningWheelOnTheNextFaceThatWay) {
 
 }  // namespace
 }  // namespace hb::testing
+
+namespace hb::testing {
+namespace {
+
+// A slow frame (a busy phone, a loaded machine) can carry the turn to the top past the
+// narrow window it stops in; it stops at its face all the same, as at sixty frames a second.
+TEST(MenuWheel, StopsAtItsFaceEvenWhenAFrameStepsOverTheWindow) {
+    for (const char* dt : {"0.0166667", "0.1", "0.25"}) {
+        for (int face = 1; face <= 6; ++face) {
+            ScriptWorld world;
+            const auto r = world.Run(std::string("dt ") + dt + "\nload MenuScreen\nframes 3\n"
+                                     "click WheelFace" + std::to_string(face) +
+                                     "\nwait 20\nexpect /menu/mainHex/isChecked true\n"
+                                     "expect /menu/z " + std::to_string((face - 1) * 60) +
+                                     "\nexpect /menu/index " + std::to_string(face - 1) + "\n");
+            EXPECT_EQ(r.rc, 0) << "dt " << dt << ", face " << face << ": " << r.err;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hb::testing
