@@ -41,8 +41,9 @@ class GameManager : public Component {
     PrefabPtr tile;                    // background tile template
     Grid<Ref<GameObject>> tiles;       // the tile of each cell
     Ref<GameObject> canvas;            // its rectangle's height sets `scale`
-    int xSize = 8;   // grid width at build time; afterwards scratch: width of the row last walked
-    int ySize = 10;  // number of rows
+    // Grid width at build time; afterwards scratch: the width of the row last walked.
+    int xSize = HexBoard::kColumns;
+    int ySize = HexBoard::kRows;       // number of rows
     float xRowOne = -0.483f;           // x of cell (0, 0) before scaling
     float yRowOne = 1.11f;             // y of cell (0, 0) before scaling
     float xGridSpacingOffset = 1.0f;   // distance between cells of a row

@@ -64,7 +64,7 @@ enum : uint64_t {
 
 // The cells and places of the selected group's pieces.
 struct Selection {
-    std::vector<int> cells;  // cell keys x + 8 * y
+    std::vector<int> cells;  // the cells' slots (HexBoard::Slot)
     std::vector<Vector3> positions;
     bool empty() const { return cells.empty(); }
     // Reads the board again; true when the selection changed.
