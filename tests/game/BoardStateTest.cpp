@@ -2,6 +2,7 @@
 // the score line. (That the settle is the scene's own is shown by tests/app's comparison.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,27 @@ TEST(BoardStateTest, GroupsJoinSameColoursEdgeToEdge) {
     EXPECT_EQ(groups[0].cells.First(), (Cell{0, 0}));
 }
 
+// The group search's bitwise neighbours are HexBoard's: two same-coloured pieces make a
+// group exactly when HexBoard calls them neighbours, for every pair of cells.
+TEST(BoardStateTest, TwoPiecesJoinExactlyWhenTheyAreNeighbours) {
+    const HexBoard shape;
+    for (int a = 0; a < 16 * HexBoard::kColumns; ++a) {
+        const Cell c = HexBoard::CellOfSlot(a);
+        if (!shape.OnBoard(c)) continue;
+        const CellList near = shape.SearchNeighbours(c);
+        for (int b = 0; b < 16 * HexBoard::kColumns; ++b) {
+            const Cell d = HexBoard::CellOfSlot(b);
+            if (!shape.OnBoard(d) || d == c) continue;
+            BoardState s;
+            s.Set(c, 3);
+            s.Set(d, 3);
+            const bool neighbours = std::find(near.begin(), near.end(), d) != near.end();
+            ASSERT_EQ(s.GroupAt(c).size, neighbours ? 2 : 1)
+                << c.x << "," << c.y << " and " << d.x << "," << d.y;
+        }
+    }
+}
+
 // Random full boards: the groups listed cover every piece that has a same-coloured
 // neighbour, each once, and the move test agrees with the list.
 TEST(BoardStateTest, GroupListAndMoveTestAgreeOnRandomBoards) {
@@ -155,6 +177,12 @@ TEST(BoardStateTest, GravityDropsDownLeftAndSlidesTheBottomRowInward) {
         {"a piece on a full row stays",
          Bottom({". 5 . . . . .", "1 1 1 1 1 1 1 1"}),
          {". 5 . . . . .", "1 1 1 1 1 1 1 1"}},
+        {"an even-row piece falls down-left into an odd row",
+         Bottom({". . . . 5 . . .", "1 1 1 . 1 1 1", "1 1 1 1 1 1 1 1"}),
+         {". . . . . . . .", "1 1 1 5 1 1 1", "1 1 1 1 1 1 1 1"}},
+        {"an even-row piece falls down-right into an odd row",
+         Bottom({"5 . . . . . . .", ". 1 1 1 1 1 1", "1 1 1 1 1 1 1 1"}),
+         {". . . . . . . .", "5 1 1 1 1 1 1", "1 1 1 1 1 1 1 1"}},
         {"a piece falls into the hole below-left",
          Bottom({"5 . . . . . .", ". 1 1 1 1 1 1 1"}),
          {". . . . . . .", "5 1 1 1 1 1 1 1"}},
