@@ -179,7 +179,7 @@ void MenuKeys::Update() {
     }
     focus.Clear();
     if (Input::GetKeyDown(Key::Escape)) {
-        if (exitConfirm) exitConfirm->SetActive(true);
+        if (exitConfirm && Application::canQuit()) exitConfirm->SetActive(true);
         return;
     }
     MouseDrag* drag = mainHex ? mainHex->GetComponent<MouseDrag>() : nullptr;

@@ -119,6 +119,9 @@ namespace Application {
 void Quit() {
     E().Quit();
 }
+bool canQuit() {
+    return E().canQuit();
+}
 }  // namespace Application
 
 namespace Advertisement {
