@@ -486,9 +486,15 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     // B backs out of the end, to the menu.
     await press(B);
     await wait('the menu', async () => (await d('/scene')) === 'MenuScreen');
-    const menuButtons = await p.evaluate(() => [...document.querySelectorAll('#hexbloom-controls button')]
-                                               .map((e) => e.textContent));
-    assert.ok(menuButtons.includes('Exit'), menuButtons.join(', '));
+    // The menu's buttons follow: once the pad has stopped the wheel, Play is one of them, and
+    // pressing the page's own button starts the game.
+    await press(RIGHT);
+    await wait('the stopped wheel', () => d('/menu/canSelect'), 10000);
+    await wait('Play among the page\'s buttons', () => p.evaluate(
+      () => [...document.querySelectorAll('#hexbloom-controls button')].some((e) => e.textContent.toLowerCase() === 'play')));
+    await p.evaluate(() => [...document.querySelectorAll('#hexbloom-controls button')]
+                           .find((e) => e.textContent.toLowerCase() === 'play').click());
+    await wait('a game from the page\'s Play button', async () => (await d('/scene')) === 'SampleScene');
     assert.deepEqual(lines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
   } finally {
     await b.close();
