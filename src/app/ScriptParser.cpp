@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/HexBoard.h"
+#include "platform/Backend.h"
 #include "platform/Printable.h"
 
 namespace hb::script {
@@ -266,6 +267,25 @@ class LineParser {
         return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
     }
 
+    bool ReadKey(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 2, spec.usage)) return false;
+        c->text = t_[1].text;
+        Key key;
+        if (!KeyFromName(c->text, &key)) {
+            return Fail("key: unknown key " + Quote(c->text) +
+                        " (Right, Left, Up, Down, Enter, Escape, Space, Tab, F11 or a letter "
+                        "A-Z)");
+        }
+        c->ints.push_back(static_cast<long long>(key));
+        if (t_.size() == 3) {
+            if (t_[2].text != "ctrl") {
+                return Fail("key: expected 'ctrl' after the key, got " + Quote(t_[2].text));
+            }
+            c->flag = true;
+        }
+        return true;
+    }
+
     bool Touch(const CommandSpec& spec, Command* c) {
         if (!Args(3, 3, spec.usage)) return false;
         const std::string& phase = t_[1].text;
@@ -438,6 +458,8 @@ const CommandSpec kCommands[] = {
     {"touch", Op::TouchDown, "touch down|move|up PX PY", {}, &LineParser::Touch},
     {"swipe", Op::Swipe, "swipe PX0 PY0 PX1 PY1 [SECONDS]",
      {PixelArg(), PixelArg(), PixelArg(), PixelArg(), OptionalSecondsArg("swipe", 0.2)}},
+    {"key", Op::Key, "key NAME [ctrl]", {}, &LineParser::ReadKey},
+    {"move", Op::Move, "move PX PY", {PixelArg(), PixelArg()}},
     {"ad", Op::Ad, "ad complete|skip|fail-load|fail-show", {}, &LineParser::Ad},
     {"dump", Op::Dump, "dump [POINTER]", {OptionalPointerArg()}},
     {"expect", Op::Expect, "expect POINTER JSON", {}, &LineParser::Expect},

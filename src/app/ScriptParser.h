@@ -36,6 +36,8 @@ enum class Op {
     TouchMove,
     TouchUp,
     Swipe,
+    Key,
+    Move,
     Ad,
     Dump,
     Expect,
@@ -64,7 +66,7 @@ struct Command {
     std::vector<long long> ints;
     std::vector<double> reals;
     uint64_t seed = 0;
-    bool flag = false;            // settle/swipe: seconds given; screenshot: whole window
+    bool flag = false;  // settle/swipe: seconds given; screenshot: whole window; key: ctrl
     nlohmann::ordered_json json;  // expect: the expected value
     Layout layout;
 };

@@ -332,6 +332,20 @@ class Runner {
                 return Touch(c);
             case Op::Swipe:
                 return Swipe(c);
+            case Op::Key: {
+                // Down in the next frame; the frame after sees it released, as a tap's
+                // release follows its press.
+                raw_.keys.assign(1, KeyPress{static_cast<Key>(c.ints[0]), c.flag});
+                const int rc = Frame(c.line);
+                raw_.keys.clear();
+                return rc != 0 ? rc : Frame(c.line);
+            }
+            case Op::Move:
+                if (touching_ || raw_.mouseHeld)
+                    return Error(c.line, "move: the pointer is pressed (a hover has no press)");
+                raw_.mouseX = static_cast<float>(c.reals[0]);
+                raw_.mouseY = static_cast<float>(c.reals[1]);
+                return Frame(c.line);
             case Op::Ad: {
                 if (!options_.setAdOutcome)
                     return Error(c.line, "ad: this build has no test ad service");

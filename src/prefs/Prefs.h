@@ -5,6 +5,7 @@
 //                           (see IsBestScoreKey in platform/PrefStore.h)
 //   MusicSwitch     string  "true" / "false"; absent reads ""
 //   SoundsSwitch    string  "true" / "false"; absent reads ""
+//   MotionSwitch    string  "true" / "false": whether effects move; absent reads "" (they do)
 #pragma once
 
 #include <string>
@@ -15,6 +16,8 @@ inline constexpr const char* kLevelSelected = "LevelSelected";
 inline constexpr const char* kMusicSwitch = "MusicSwitch";
 inline constexpr const char* kSoundsSwitch = "SoundsSwitch";
 inline constexpr const char* kHighScorePrefix = "HighScore";
+inline constexpr const char* kMotionTag = "Motion";  // the switch's tag: key MotionSwitch
+inline constexpr const char* kMotionSwitch = "MotionSwitch";
 
 // "HighScore" + the mode number in decimal, without leading zeros (HighScore7, HighScore-1).
 std::string HighScoreKey(int mode);
@@ -37,5 +40,8 @@ std::string MusicSwitch();
 void SetMusicSwitch(const std::string& value);
 std::string SoundsSwitch();
 void SetSoundsSwitch(const std::string& value);
+// Whether the board's effects move (shards, wobble, rising points, the swirl, the breathing
+// outline); off only when the switch stored "false".
+bool MotionOn();
 
 }  // namespace hb::prefs
