@@ -138,6 +138,7 @@ struct AudioDevice::Impl {
     std::atomic<bool> openDone{false};
     Output opened;
     bool awaitingOpen = false;
+    bool openPending = false;  // OpenLater's open, not begun yet
 
     mutable std::mutex noticeMutex;
     std::string notice;
@@ -368,13 +369,26 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* notice,
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenAsync(const AudioDeviceOptions& options) {
+    std::unique_ptr<AudioDevice> device = OpenLater(options);
+    device->BeginOpen();
+    return device;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenLater(const AudioDeviceOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->awaitingOpen = true;
+    impl->openPending = true;
+    return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
+}
+
+void AudioDevice::BeginOpen() {
+    if (!impl_->openPending) return;
+    impl_->openPending = false;
     QuietAudioLibraries();  // here, before the opener thread exists
-    Impl* raw = impl.get();
+    Impl* raw = impl_.get();
     try {
-        impl->opener = std::thread([raw] {
+        raw->opener = std::thread([raw] {
             Output out = OpenOutput(raw->options);
             raw->SetNotice(out.notice);
             raw->opened = std::move(out);
@@ -387,7 +401,6 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenAsync(const AudioDeviceOptions& op
         raw->opened = std::move(out);
         raw->openDone.store(true, std::memory_order_release);
     }
-    return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }
 
 std::string AudioDevice::TakeNotice() {
