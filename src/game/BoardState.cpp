@@ -1,0 +1,368 @@
+#include "game/BoardState.h"
+
+#include <cassert>
+
+namespace hb {
+
+namespace {
+
+using Bits = unsigned __int128;
+
+constexpr Bits One = 1;
+constexpr uint8_t kEmptyCell = 0xFF;
+
+int CountBits(Bits b) {
+    return __builtin_popcountll(static_cast<uint64_t>(b)) +
+           __builtin_popcountll(static_cast<uint64_t>(b >> 64));
+}
+
+int LowestSlot(Bits b) {
+    const auto lo = static_cast<uint64_t>(b);
+    return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(b >> 64));
+}
+
+// Slot masks of the grid's 16 possible rows.
+struct Masks {
+    Bits evenRows = 0, oddRows = 0, column0 = 0, column7 = 0;
+    constexpr Masks() {
+        for (int y = 0; y < 16; ++y) {
+            const Bits row = static_cast<Bits>(0xFF) << (8 * y);
+            (HexBoard::IsEvenRow(y) ? evenRows : oddRows) |= row;
+            column0 |= One << (8 * y);
+            column7 |= One << (8 * y + 7);
+        }
+    }
+};
+constexpr Masks kMasks;
+
+Bits RowsFrom(int y) {
+    return y >= 16 ? 0 : ~Bits{0} << (8 * y);
+}
+
+// Every cell next to one of `s`, on the grid (the caller keeps only board cells).
+Bits Around(Bits s) {
+    const Bits even = s & kMasks.evenRows, odd = s & kMasks.oddRows;
+    const Bits notLeft = ~kMasks.column0, notRight = ~kMasks.column7;
+    Bits n = ((s << 1) & notLeft) | ((s >> 1) & notRight);
+    // An even row's cell x touches cells x-1 and x of the rows beside it; an odd row's
+    // cells x and x+1.
+    const Bits evenLeft = even & notLeft;
+    n |= (evenLeft >> 9) | (even >> 8) | (evenLeft << 7) | (even << 8);
+    n |= (odd >> 8) | (odd >> 7) | (odd << 8) | (odd << 9);
+    return n;
+}
+
+}  // namespace
+
+int CellSet::size() const {
+    return CountBits(bits);
+}
+
+Cell CellSet::First() const {
+    return CellOfLowest(bits);
+}
+
+Cell CellSet::CellOfLowest(unsigned __int128 b) {
+    return HexBoard::CellOfSlot(LowestSlot(b));
+}
+
+BoardState::BoardState(HexBoard shape) : shape_(shape) {
+    assert(shape.rows() >= 1 && shape.rows() <= 16);
+    cells_.fill(kEmptyCell);
+    for (int y = 0; y < shape.rows(); ++y) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
+            boardMask_.Add({x, y});
+    }
+}
+
+BoardState BoardState::FromRows(const std::vector<std::string>& topFirst, bool* ok) {
+    const int rows = static_cast<int>(topFirst.size());
+    bool good = rows >= 1 && rows <= 16;
+    BoardState b(HexBoard(good ? rows : HexBoard::kRows));
+    for (int k = 0; good && k < rows; ++k) {
+        const int y = rows - 1 - k;
+        const std::string& line = topFirst[static_cast<size_t>(k)];
+        int x = 0;
+        for (size_t i = 0; good && i < line.size();) {
+            if (line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            size_t end = line.find(' ', i);
+            if (end == std::string::npos) end = line.size();
+            const std::string token = line.substr(i, end - i);
+            i = end;
+            if (x >= HexBoard::RowWidth(y)) {
+                good = false;
+                break;
+            }
+            if (token != ".") {
+                const bool digit = token[0] >= '0' && token[0] <= '9';
+                Powerup p = Powerup::None;
+                if (token.size() == 2 && token[1] == 'L') p = Powerup::Lightning;
+                if (token.size() == 2 && token[1] == 'D') p = Powerup::Destroy;
+                if (token.size() == 2 && token[1] == 'S') p = Powerup::Shuffle;
+                if (!digit || token.size() > 2 || (token.size() == 2 && p == Powerup::None)) {
+                    good = false;
+                    break;
+                }
+                b.Set({x, y}, token[0] - '0', p);
+            }
+            ++x;
+        }
+        if (x != HexBoard::RowWidth(y)) good = false;
+    }
+    if (ok) *ok = good;
+    return b;
+}
+
+std::vector<std::string> BoardState::Rows() const {
+    static const char kPowerupLetters[] = {0, 'L', 'D', 'S'};
+    std::vector<std::string> out;
+    for (int y = shape_.rows() - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
+            if (x) row += ' ';
+            const int colour = Colour({x, y});
+            if (colour == kNoPiece) {
+                row += '.';
+                continue;
+            }
+            row += static_cast<char>('0' + colour);
+            if (const char p = kPowerupLetters[static_cast<int>(PowerupAt({x, y}))]) row += p;
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+int BoardState::Colour(Cell c) const {
+    const uint8_t v = cells_[static_cast<size_t>(HexBoard::Slot(c))];
+    return v == kEmptyCell ? kNoPiece : (v & 0x0F);
+}
+
+Powerup BoardState::PowerupAt(Cell c) const {
+    const uint8_t v = cells_[static_cast<size_t>(HexBoard::Slot(c))];
+    return v == kEmptyCell ? Powerup::None : static_cast<Powerup>(v >> 4);
+}
+
+void BoardState::Set(Cell c, int colour, Powerup p) {
+    assert(shape_.OnBoard(c) && colour >= 0 && colour < 15);
+    cells_[static_cast<size_t>(HexBoard::Slot(c))] =
+        static_cast<uint8_t>(colour | (static_cast<int>(p) << 4));
+    occupied_.Add(c);
+}
+
+void BoardState::Clear(Cell c) {
+    cells_[static_cast<size_t>(HexBoard::Slot(c))] = kEmptyCell;
+    occupied_.bits &= ~CellSet::Of(c).bits;
+}
+
+bool BoardState::operator==(const BoardState& o) const {
+    if (shape_.rows() != o.shape_.rows() || !(occupied_ == o.occupied_)) return false;
+    bool same = true;
+    occupied_.ForEach([&](Cell c) {
+        const size_t s = static_cast<size_t>(HexBoard::Slot(c));
+        same = same && cells_[s] == o.cells_[s];
+    });
+    return same;
+}
+
+// --- groups -------------------------------------------------------------------------
+
+Group BoardState::GroupAt(Cell c) const {
+    Group g;
+    if (!shape_.OnBoard(c) || Empty(c)) return g;
+    g.colour = Colour(c);
+    Bits same = 0;
+    occupied_.ForEach([&](Cell d) {
+        if (Colour(d) == g.colour) same |= CellSet::Of(d).bits;
+    });
+    Bits group = CellSet::Of(c).bits;
+    for (;;) {
+        const Bits grown = (group | Around(group)) & same;
+        if (grown == group) break;
+        group = grown;
+    }
+    g.cells.bits = group;
+    g.size = CountBits(group);
+    return g;
+}
+
+void BoardState::ListGroups(GroupList& out) const {
+    out.count = 0;
+    // One mask per colour, then each colour's pieces split into their groups.
+    Bits byColour[16] = {};
+    occupied_.ForEach([&](Cell d) { byColour[Colour(d)] |= CellSet::Of(d).bits; });
+    Bits left = occupied_.bits;
+    while (left) {
+        const int slot = LowestSlot(left);
+        const int colour = cells_[static_cast<size_t>(slot)] & 0x0F;
+        Bits group = One << slot;
+        for (;;) {
+            const Bits grown = (group | Around(group)) & byColour[colour];
+            if (grown == group) break;
+            group = grown;
+        }
+        left &= ~group;
+        const int size = CountBits(group);
+        if (size >= 2) out.groups[static_cast<size_t>(out.count++)] = {{group}, size, colour};
+    }
+}
+
+bool BoardState::HasMove() const {
+    Bits byColour[16] = {};
+    occupied_.ForEach([&](Cell d) { byColour[Colour(d)] |= CellSet::Of(d).bits; });
+    for (const Bits m : byColour) {
+        if (Around(m) & m) return true;
+    }
+    return false;
+}
+
+// --- gravity ------------------------------------------------------------------------
+
+CellSet BoardState::Qualifying() const {
+    const Bits empty = boardMask_.bits & ~occupied_.bits;
+    const Bits evenBelow = ((empty << 9) & ~kMasks.column0) | ((empty << 8) & ~kMasks.column7);
+    const Bits oddBelow = (empty << 8) | (empty << 7);
+    const Bits free = (kMasks.evenRows & evenBelow) | (kMasks.oddRows & oddBelow);
+    return {occupied_.bits & free & ~static_cast<Bits>(0xFF)};
+}
+
+unsigned BoardState::SlideQualifying() const {
+    const auto row0 = static_cast<unsigned>(occupied_.bits & 0xFF);
+    const unsigned empty0 = ~row0 & 0xFF;
+    return ((empty0 >> 1) & row0 & 0x07) | ((empty0 << 1) & row0 & 0xE0);
+}
+
+void BoardState::Move(int from, int to) {
+    cells_[static_cast<size_t>(to)] = cells_[static_cast<size_t>(from)];
+    cells_[static_cast<size_t>(from)] = kEmptyCell;
+    occupied_.bits ^= (One << from) | (One << to);
+}
+
+void BoardState::Pop(CellSet cells) {
+    cells.bits &= occupied_.bits;
+    cells.ForEach([&](Cell c) { cells_[static_cast<size_t>(HexBoard::Slot(c))] = kEmptyCell; });
+    occupied_.bits &= ~cells.bits;
+    Settle();
+}
+
+// The settle replays the game's gravity frame by frame, since the board it comes to rest
+// on depends on the order of the moves:
+//
+// - Every frame while gravity is requested, a new scan starts. A scan walks the rows from
+//   the bottom; in the first row holding a piece with a free cell below, it moves the
+//   left-most such piece one cell (down-left first) and waits for that move. The move
+//   waits 0.3 s (18 frames at 60 a second), starts a fresh scan and hands back to its
+//   scan, which goes on with the row above. After the last row the scan slides the bottom
+//   row toward its middle the same way, one piece per wait. All waits last the same, so
+//   they end in the order they began: a queue.
+// - A scan that finds nothing to move on its whole way ends "settled" if no scan begun
+//   since its downward pass is still in its own; that stops the per-frame scans. A move
+//   still waiting starts gravity again when its wait is over.
+// - The bottom-row pass reads its bound, the shared row width, again after every wait; the
+//   fresh scan that the finished move started has just written it, with 7 when that scan
+//   is waiting in an odd row. Column 7 is then left to a later scan.
+// - In the frame of the pop nothing moves: a popped piece still blocks its cell for a move,
+//   and a settled board has no other hole below a piece.
+//
+// This is the settle of the game's fixed step, 1/60 s.
+void BoardState::Settle() {
+    constexpr int kMoveFrames = 18;  // a move's 0.3 s wait at 60 frames a second
+    constexpr int kDown = 0, kSlide = 1;
+    struct Wait {
+        int due;
+        int8_t phase;
+        int8_t index;  // where its scan goes on: the row above, or the next column
+    };
+    // A ring of the waits under way: never more than the moves a settle makes, and no
+    // piece moves more than rows + 2 times (down to row 0, then up to three slides).
+    std::array<Wait, 4096> waits;
+    unsigned head = 0, tail = 0;
+
+    const int rows = shape_.rows();
+    int frame = 0;
+    bool requested = true;  // hexAvail: the pop asked for gravity
+    bool downDone = false;  // checkDown
+    int rowWidth = HexBoard::kColumns;  // the shared xSize
+
+    // One scan from (phase, index) to its next wait or its end.
+    auto run = [&](int phase, int index) {
+        if (phase == kDown) {
+            if (index < rows) {
+                const Bits q = Qualifying().bits & RowsFrom(index);
+                if (q) {
+                    const int from = LowestSlot(q);
+                    const int y = from / HexBoard::kColumns;
+                    const int x = from % HexBoard::kColumns;
+                    rowWidth = HexBoard::RowWidth(y);
+                    const Bits empty = boardMask_.bits & ~occupied_.bits;
+                    const int left = HexBoard::Slot(HexBoard::DownLeft({x, y}));
+                    const bool leftOpen =
+                        (HexBoard::IsEvenRow(y) ? x >= 1 : true) && ((empty >> left) & 1);
+                    Move(from, leftOpen ? left : HexBoard::Slot(HexBoard::DownRight({x, y})));
+                    waits[tail++ % waits.size()] = {frame + kMoveFrames, kDown,
+                                                    static_cast<int8_t>(y + 1)};
+                    return;
+                }
+                rowWidth = HexBoard::RowWidth(rows - 1);
+            }
+            downDone = true;
+            index = 0;
+        }
+        if (index < rowWidth) {
+            rowWidth = HexBoard::kColumns;
+            const unsigned s = SlideQualifying() & (0xFFu << index);
+            if (s) {
+                const int c = __builtin_ctz(s);
+                Move(c, HexBoard::SlideCell(c).x);
+                waits[tail++ % waits.size()] = {frame + kMoveFrames, kSlide,
+                                                static_cast<int8_t>(c + 1)};
+                return;
+            }
+        }
+        if (downDone) requested = false;
+    };
+    auto fresh = [&] {
+        downDone = false;
+        requested = true;
+        run(kDown, 0);
+    };
+
+    for (;;) {
+        ++frame;
+        if (requested) fresh();  // the frame dispatcher's scan
+        while (head != tail && waits[head % waits.size()].due <= frame) {
+            const Wait w = waits[head++ % waits.size()];
+            fresh();  // the finished move's own scan, then the scan that waited for it
+            run(w.phase, w.index);
+        }
+        if (head == tail && !requested) break;
+        if (!requested) frame = waits[head % waits.size()].due - 1;
+    }
+}
+
+// --- score --------------------------------------------------------------------------
+
+int ScoreTally::GroupBonus(int pieces) {
+    // Three independent steps.
+    int bonus = 0;
+    if (pieces >= 5) bonus += 250;
+    if (pieces >= 10) bonus += 700;
+    if (pieces >= 20) bonus += 5000;
+    return bonus;
+}
+
+void ScoreTally::Pop(int pieces) {
+    blocks_ += pieces;
+    lastPop_ = pieces;
+    extra_ += GroupBonus(pieces);
+}
+
+void ScoreTally::EndGame(int piecesLeft) {
+    extra_ += GroupBonus(lastPop_);
+    if (piecesLeft == 0) extra_ += 3000;
+}
+
+}  // namespace hb
