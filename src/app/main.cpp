@@ -177,9 +177,10 @@ class StoppableClient : public GameClient {
     bool QuitRequested() const override { return GameClient::QuitRequested() || StopSignal() != 0; }
 };
 
-// The window's icon and the game scene's meshes and clips: made on a thread of their own,
-// begun once the first picture is up, since that picture needs neither (the game scene
-// waits for its assets if it loads first). The icon is handed to the window on the main
+// The window's icon, the game scene's meshes and clips, and its music: made on a thread of
+// their own, begun once the first picture is up, since that picture needs none of them (the
+// game scene waits for its assets if it loads first, the music for its samples if it plays
+// before they are made). The icon is handed to the window on the main
 // thread, at the first pass of the loop that finds it drawn.
 class LaterStartup {
   public:
@@ -192,6 +193,7 @@ class LaterStartup {
         thread_ = std::thread([this] {
             assets_.Begin();
             scenes::PrepareAssets();
+            scenes::PrepareMusic();
             assets_.End();
             icon_.Begin();
             for (int size : {16, 32, 48, 64, 128})
@@ -212,7 +214,7 @@ class LaterStartup {
         icons_.clear();
         icons_.shrink_to_fit();
         applied_ = true;
-        timings_.Report("meshes and clips (later)", assets_);
+        timings_.Report("meshes, clips and music (later)", assets_);
         timings_.Report("icon drawing (later)", icon_);
         timings_.Report("icon (later)", set);
     }

@@ -313,8 +313,17 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
     return clip;
 }
 
+AudioClipPtr MakeDeferredMusicLoop(const MusicParams& p) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sampleRate = p.sampleRate;
+    clip->deferred = std::make_shared<AudioClip::Deferred>(
+        [p] { return MakeMusicLoop(p)->samples; });
+    return clip;
+}
+
 GameSounds MakeGameSounds() {
-    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeMusicLoop()};
+    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeDeferredMusicLoop()};
 }
 
 AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {

@@ -234,15 +234,15 @@ struct AudioDevice::Impl {
     ALuint BufferFor(const AudioClipPtr& clip) {
         auto found = buffers.find(clip.get());
         if (found != buffers.end()) return found->second.buffer;
-        if (clip->samples.empty() || clip->sampleRate <= 0) return 0;
-        static_assert(sizeof(ALshort) == sizeof(clip->samples[0]), "clips hold 16-bit samples");
+        const std::vector<std::int16_t>& samples = clip->Samples();
+        if (samples.empty() || clip->sampleRate <= 0) return 0;
+        static_assert(sizeof(ALshort) == sizeof(samples[0]), "clips hold 16-bit samples");
         alGetError();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(),
-                     static_cast<ALsizei>(clip->samples.size() * sizeof(ALshort)),
-                     clip->sampleRate);
+        alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(ALshort)), clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;
