@@ -250,8 +250,12 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
         fontOk = !fontPath.empty() && font.Load(fontPath, &fontError);
         load.End();
         if (gameFirst) {
+            // The music too, before the scene is built: making it holds its whole wave
+            // twice over for a moment, which beside a live game scene would pass the heap's
+            // budget.
             assets.Begin();
             scenes::PrepareAssets();
+            scenes::PrepareMusic();
             assets.End();
         }
     });
@@ -268,7 +272,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     timings.Mark(gameFirst ? "wait for font and assets" : "wait for the font");
     timings.Report("font lookup (beside)", lookup);
     timings.Report("font load (beside)", load);
-    if (gameFirst) timings.Report("meshes and clips (beside)", assets);
+    if (gameFirst) timings.Report("meshes, clips and music (beside)", assets);
     if (!opened) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
