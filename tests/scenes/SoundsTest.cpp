@@ -142,9 +142,16 @@ TEST(Sounds, GameMusicIsMadeOnFirstNeedAsTheSameLoop) {
     EXPECT_TRUE(music->samples.empty());
     EXPECT_EQ(music->name, "music");
     const std::vector<std::int16_t>* other = nullptr;
+#ifdef __EMSCRIPTEN__
+    // The wasm build has no threads: the other asker comes first instead.
+    other = &music->Samples();
+#else
     std::thread asker([&] { other = &music->Samples(); });
+#endif
     const std::vector<std::int16_t>* mine = &music->Samples();
+#ifndef __EMSCRIPTEN__
     asker.join();
+#endif
     EXPECT_EQ(mine, other);
     const AudioClipPtr whole = MakeMusicLoop();
     EXPECT_EQ(music->Samples(), whole->samples);
