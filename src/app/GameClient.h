@@ -19,7 +19,6 @@ class GameClient : public FrameClient {
 
     void Frame(double dt, const RawInput& input, int viewportWidth, int viewportHeight) override;
     bool NeedsRedraw() const override { return engine_.NeedsRedraw(); }
-    bool OnlyEffectsMoved() const override { return engine_.OnlyEffectsMoved(); }
     void BuildDrawList(DrawList& out) override;
     bool QuitRequested() const override { return engine_.quitRequested(); }
     double SecondsUntilNextFrame() const override {

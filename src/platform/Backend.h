@@ -44,8 +44,6 @@ public:
     virtual void Frame(double dt, const RawInput& input, int viewportWidth, int viewportHeight) = 0;
     // Whether anything drawn changed since the last BuildDrawList.
     virtual bool NeedsRedraw() const = 0;
-    // Whether the change is only effects moving along, which may be shown at a lower rate.
-    virtual bool OnlyEffectsMoved() const { return false; }
     virtual void BuildDrawList(DrawList& out) = 0;
     virtual bool QuitRequested() const = 0;
     // Seconds from the start of the last frame until the next one is due: 0 or less for

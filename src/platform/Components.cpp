@@ -178,7 +178,7 @@ void ParticleSystem::Play() {
 void ParticleSystem::LateUpdate(float dt) {
     if (particles_.empty() && !playing_) return;
     Simulate(dt);
-    if (gameObject()->scene()) gameObject()->scene()->TouchEffects();
+    if (gameObject()->scene()) gameObject()->scene()->Touch();
 }
 
 void ParticleSystem::Simulate(float dt) {

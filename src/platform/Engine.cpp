@@ -129,16 +129,9 @@ bool Engine::NeedsRedraw() const {
                                        time_ - scene_->lastShownAt() < kAppearSeconds));
 }
 
-bool Engine::OnlyEffectsMoved() const {
-    return NeedsRedraw() && !forceRedraw_ && scene_ &&
-           scene_->contentVersion() == drawnContentVersion_ &&
-           time_ - scene_->lastShownAt() >= kAppearSeconds;
-}
-
 void Engine::MarkDrawn() {
     forceRedraw_ = false;
     drawnVersion_ = scene_ ? scene_->version() : 0;
-    drawnContentVersion_ = scene_ ? scene_->contentVersion() : 0;
 }
 
 void Engine::RequestFrameBy(double gameTime) {

@@ -96,9 +96,6 @@ class Engine {
 
     // Whether anything drawn changed since the last call to MarkDrawn.
     bool NeedsRedraw() const;
-    // Whether that change is only effects moving along (see Scene::TouchEffects), which a
-    // window may show at a lower rate.
-    bool OnlyEffectsMoved() const;
     void MarkDrawn();
     void ForceRedraw() { forceRedraw_ = true; }
 
@@ -174,7 +171,6 @@ class Engine {
     float deltaTime_ = 0;
     int screenWidth_ = 900, screenHeight_ = 1600;
     uint64_t drawnVersion_ = 0;
-    uint64_t drawnContentVersion_ = 0;
     const Scene* layoutScene_ = nullptr;
     uint64_t layoutVersion_ = 0;  // the tree version laid out
     uint64_t layoutPlacement_ = 0;

@@ -58,14 +58,7 @@ class Scene {
 
     // Bumped whenever something that is drawn changes.
     uint64_t version() const { return version_; }
-    void Touch() {
-        ++version_;
-        ++contentVersion_;
-    }
-    // A change of an effect that only moves along (shards flying): bumps version alone.
-    void TouchEffects() { ++version_; }
-    // Bumped with version for every change but those of TouchEffects.
-    uint64_t contentVersion() const { return contentVersion_; }
+    void Touch() { ++version_; }
     // Bumped (with version) only when the tree changes: an object or component created or
     // destroyed, shown or hidden, or given another parent. The interface's layout depends
     // on these and on its rectangles' fields, not on every move of a piece or a shard.
@@ -73,7 +66,6 @@ class Scene {
     void TouchTree() {
         ++treeVersion_;
         ++version_;
-        ++contentVersion_;
     }
     // Components that place the interface (see Component::placesInterface_), in creation
     // order.
@@ -112,7 +104,6 @@ class Scene {
     bool destroyNow_ = false;
     double nextDestroyAt_ = std::numeric_limits<double>::infinity();
     uint64_t version_ = 1;
-    uint64_t contentVersion_ = 1;
     uint64_t treeVersion_ = 1;
     std::vector<Component*> placers_;
     double lastShownAt_ = -1e9;

@@ -97,35 +97,6 @@ TEST_F(AppearTest, NewObjectsGrowInWithoutMovingTheirTransform) {
     EXPECT_FALSE(engine.NeedsRedraw()) << "a settled scene draws nothing new";
 }
 
-// Shards flying on their own are the one change a window may show at a lower rate: their
-// frames ask for a redraw as effects only, while the burst that starts them, a piece that
-// moves and a new object's growing in do not.
-TEST_F(AppearTest, OnlyShardsInFlightAreEffectsOnly) {
-    GameObject* shards = engine.activeScene()->CreateObject("Shards");
-    auto* ps = shards->AddComponent<ParticleSystem>();
-    Frames(static_cast<int>(kAppearSeconds * 60) + 2);
-    engine.MarkDrawn();
-    ASSERT_FALSE(engine.NeedsRedraw());
-    EXPECT_FALSE(engine.OnlyEffectsMoved()) << "nothing to draw at all";
-
-    ps->Play();
-    EXPECT_TRUE(engine.NeedsRedraw());
-    EXPECT_FALSE(engine.OnlyEffectsMoved()) << "the burst itself";
-    engine.MarkDrawn();
-    Frames(1);
-    EXPECT_TRUE(engine.NeedsRedraw());
-    EXPECT_TRUE(engine.OnlyEffectsMoved()) << "shards in flight";
-
-    shards->transform().SetPosition({1, 0, 0});
-    EXPECT_FALSE(engine.OnlyEffectsMoved()) << "a move since the last frame drawn";
-    engine.MarkDrawn();
-    Frames(1);
-    EXPECT_TRUE(engine.OnlyEffectsMoved());
-    engine.activeScene()->Instantiate(piece, {2, 1, 0}, {});
-    Frames(1);
-    EXPECT_FALSE(engine.OnlyEffectsMoved()) << "a new object growing in";
-}
-
 TEST_F(AppearTest, ShowingAHiddenObjectGrowsItAgain) {
     GameObject* p = engine.activeScene()->Instantiate(piece, {0, 0, 0}, {});
     p->SetActive(false);

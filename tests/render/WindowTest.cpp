@@ -199,50 +199,6 @@ TEST_F(WindowTest, LoopDrawsOnlyWhenAskedAndTakesTheScreenshot) {
     EXPECT_LE(shot.AtBottomUp(50, 50).MaxDiff(ToRgb(kGreen)), 1);  // the latest picture
 }
 
-// A game whose every frame changes the picture, by effects alone or not.
-class MovingClient : public CountingClient {
-  public:
-    bool NeedsRedraw() const override { return true; }
-    bool OnlyEffectsMoved() const override { return effectsOnly; }
-    void BuildDrawList(DrawList& out) override {
-        CountingClient::BuildDrawList(out);
-        out.AddRect(0, 0, 100, 100, (frames % 2 ? kRed : kGreen).Packed());
-    }
-    bool effectsOnly = true;
-};
-
-// Effects moving on their own are drawn every other frame at 60 frames a second; anything
-// else every frame; and a screenshot never takes a held-back picture.
-TEST_F(WindowTest, LoopDrawsLoneEffectsAtHalfTheRate) {
-    Open();
-    for (const bool effectsOnly : {false, true}) {
-        MovingClient client;
-        client.effectsOnly = effectsOnly;
-        LoopOptions options;
-        options.fixedStep = 1.0 / 60.0;
-        options.screenshotPath = test::ShotPath("effects.png");
-        options.screenshotAfter = 12.0 / 60.0;  // frame 12, held back but for the shot
-        ASSERT_EQ(RunDesktopLoop(window_, client, options), 0);
-        ASSERT_EQ(client.frames, 12) << effectsOnly;
-        if (!effectsOnly) {
-            EXPECT_EQ(client.builds, 12);
-        } else {
-            // Frames 1, 3, ..., 11 and the shot's 12; a frame the window was exposed in is
-            // drawn at once and may shift the steps by one.
-            EXPECT_GE(client.builds, 7);
-            EXPECT_LE(client.builds, 8);
-            int backToBack = 0;  // the shot's, and the exposed frame's
-            for (size_t i = 1; i < client.builtOnFrame.size(); ++i)
-                backToBack += client.builtOnFrame[i] - client.builtOnFrame[i - 1] == 1;
-            EXPECT_LE(backToBack, 2);
-        }
-        EXPECT_EQ(client.builtOnFrame.back(), 12) << effectsOnly;
-        Image shot;
-        ASSERT_TRUE(shot.Load(options.screenshotPath));
-        EXPECT_LE(shot.AtBottomUp(50, 50).MaxDiff(ToRgb(kGreen)), 1) << effectsOnly;
-    }
-}
-
 TEST_F(WindowTest, LoopEndsWhenTheGameQuitsAndLimitsDt) {
     Open();
     CountingClient client;

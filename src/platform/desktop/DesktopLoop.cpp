@@ -93,7 +93,6 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
     double plannedSleep = 0;  // how long the last wait was meant to last
-    double lastDrawn = 0;  // the game time of the last frame drawn
 
     auto closing = [&] { return window.ShouldClose() || g_closeRequested; };
     while (!closing() && !client.QuitRequested()) {
@@ -123,18 +122,7 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         if (client.QuitRequested()) break;
 
         const bool damaged = window.TakeDamage();
-        // Shards flying on their own are shown at half the refresh: their frames cost
-        // as much to draw as any other, and at their speed the eye does not miss the
-        // steps between. Anything else that moved, or a press, is shown at once.
-        const bool effectsOnly = !firstFrame && !damaged && client.OnlyEffectsMoved();
-        const bool effectsDue = gameTime - lastDrawn >= kEffectsStep - 0.25 / 60.0;
-        const bool wanted = firstFrame || damaged || client.NeedsRedraw();
-        const bool shotDue =
-            !options.screenshotPath.empty() && gameTime + 1e-9 >= options.screenshotAfter;
-        // Drawn at a later pass; never a frame a screenshot is about to take.
-        const bool held = wanted && effectsOnly && !effectsDue && !shotDue;
-        if (wanted && !held) {
-            lastDrawn = gameTime;
+        if (firstFrame || damaged || client.NeedsRedraw()) {
             list.Clear();
             client.BuildDrawList(list);
             window.Present(list);
@@ -156,7 +144,7 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         }
         if (options.eachPass) options.eachPass();
 
-        if (shotDue) {
+        if (!options.screenshotPath.empty() && gameTime + 1e-9 >= options.screenshotAfter) {
             if (!window.SaveScreenshot(options.screenshotPath, options.screenshotWholeWindow)) {
                 std::fprintf(stderr, "hexbloom: cannot write the screenshot %s\n",
                              options.screenshotPath.c_str());
@@ -177,8 +165,7 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         // When nothing moves, sleep until the next thing the game has due (a timed
         // routine, an effect's end) instead of waking every refresh; input wakes us first.
         plannedSleep = 0;
-        // A held frame is drawn at a coming pass, so the loop must not sleep past it.
-        if (options.fixedStep <= 0 && !held) {
+        if (options.fixedStep <= 0) {
             const double idle = std::min(client.SecondsUntilNextFrame(), kMaxIdleSleep);
             if (idle > Seconds(period)) {
                 deadline = std::max(deadline, now + Duration(idle));

@@ -39,10 +39,6 @@ struct LoopOptions {
 // that polls in its frame without changing anything drawn.
 inline constexpr double kMaxIdleSleep = 0.5;
 
-// Effects moving on their own (see FrameClient::OnlyEffectsMoved) are drawn at most once
-// in this many seconds.
-inline constexpr double kEffectsStep = 1.0 / 30.0;
-
 // Longest dt the game ever sees: after a stall the game jumps ahead this much at most.
 inline constexpr double kMaxFrameDt = 0.1;
 
