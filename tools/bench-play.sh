@@ -9,8 +9,9 @@
 #    (xdotool), a press every 0.125 s on the board, each spot pressed twice so that groups
 #    are selected and popped. The game's share of one core over the first 10 s of presses,
 #    divided by the yardstick's: the play-CPU ratio. The game keeps being played for 24 s
-#    in all, then closes on SIGTERM and reports (--timings) how many frames it drew and how
-#    many took longer than 16.7 ms from input to swap.
+#    in all, then closes on SIGTERM and reports (--timings) how many frames it drew (and how
+#    many a second), how many after the first took longer than 16.7 ms from input to swap
+#    and the longest of them, and how many pixels an average drawn frame drew.
 # 3. Idle: a fresh game left alone on its settled board; wake-ups a second of all its
 #    threads (voluntary context switches from /proc) and its share of one core over 5 s.
 set -euo pipefail
@@ -103,7 +104,7 @@ wait "$clicker" || true  # 96 spots x 2 presses x 0.125 s = 24 s of play
 stop "$game_pid"
 play_share=$(share "$c0" "$c1" 10)
 echo "play: ${play_share}% of one core over the first 10 s of presses"
-grep '^frames:' "$home/play.err" | sed 's/^/24 s played game: /' || echo "24 s played game: no frame report" >&2
+grep -E '^(frames|pixels):' "$home/play.err" | sed 's/^/24 s played game: /' || echo "24 s played game: no frame report" >&2
 bare_after=$(yardstick)
 echo "yardstick, after: ${bare_after}% of one core over 10 s"
 awk -v p="$play_share" -v a="$bare_before" -v b="$bare_after" \

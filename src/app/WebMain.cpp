@@ -93,6 +93,8 @@ int Start() {
     }
     if (!app->font.LoadDefault(&error)) ConsoleLine(error);  // the game still plays, unlabelled
     scenes::PrepareAssets();
+    // The page has no thread to make the music on later: made here, as the other clips are.
+    scenes::PrepareMusic();
 
     notice.clear();
     app->audio = AudioDevice::Open(&notice);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,20 +43,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Start-up phases for --timings, in milliseconds since the process started.
+// When a phase off the main line of start-up began and ended.
+struct Span {
+    Clock::time_point begin, end;
+    void Begin() { begin = Clock::now(); }
+    void End() { end = Clock::now(); }
+};
+
+// Start-up phases for --timings, in milliseconds since the process started. Mark is for
+// the main thread's phases as they end, one after the other; Report for a phase that ran
+// on another thread alongside them, or after the first frame, told once it is over.
 class Timings {
   public:
     explicit Timings(bool on) : on_(on), start_(Clock::now()), last_(start_) {}
     void Mark(const char* phase) {
         if (!on_) return;
         const auto now = Clock::now();
-        const double total = std::chrono::duration<double, std::milli>(now - start_).count();
-        const double step = std::chrono::duration<double, std::milli>(now - last_).count();
-        std::fprintf(stderr, "timings: %-22s %7.1f ms  (+%.1f)\n", phase, total, step);
+        Print(phase, now, now - last_);
         last_ = now;
+    }
+    void Report(const std::string& phase, const Span& span) const {
+        if (on_) Print(phase.c_str(), span.end, span.end - span.begin);
     }
 
   private:
+    void Print(const char* phase, Clock::time_point end, Clock::duration took) const {
+        const double total = std::chrono::duration<double, std::milli>(end - start_).count();
+        const double step = std::chrono::duration<double, std::milli>(took).count();
+        std::fprintf(stderr, "timings: %-22s %7.1f ms  (+%.1f)\n", phase, total, step);
+    }
     bool on_;
     Clock::time_point start_, last_;
 };
@@ -167,18 +184,87 @@ class StoppableClient : public GameClient {
     bool QuitRequested() const override { return GameClient::QuitRequested() || StopSignal() != 0; }
 };
 
+// The window's icon, the game scene's meshes and clips, and its music: made on a thread of
+// their own, begun once the first picture is up, since that picture needs none of them (the
+// game scene waits for its assets if it loads first, the music for its samples if it plays
+// before they are made). The icon is handed to the window on the main
+// thread, at the first pass of the loop that finds it drawn.
+class LaterStartup {
+  public:
+    explicit LaterStartup(Timings& timings) : timings_(timings) {}
+    ~LaterStartup() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Begin() {
+        if (thread_.joinable() || applied_) return;
+        thread_ = std::thread([this] {
+            assets_.Begin();
+            scenes::PrepareAssets();
+            scenes::PrepareMusic();
+            assets_.End();
+            icon_.Begin();
+            for (int size : {16, 32, 48, 64, 128})
+                icons_.push_back({size, size, scenes::DrawIcon(size)});
+            icon_.End();
+            done_.store(true, std::memory_order_release);
+        });
+    }
+    // Sets the icon once it is drawn; with `wait`, waits for it.
+    void Apply(Window& window, bool wait = false) {
+        if (applied_ || !thread_.joinable()) return;
+        if (!wait && !done_.load(std::memory_order_acquire)) return;
+        thread_.join();
+        Span set;
+        set.Begin();
+        window.SetIcon(icons_);
+        set.End();
+        icons_.clear();
+        icons_.shrink_to_fit();
+        applied_ = true;
+        timings_.Report("meshes, clips and music (later)", assets_);
+        timings_.Report("icon drawing (later)", icon_);
+        timings_.Report("icon (later)", set);
+    }
+
+  private:
+    Timings& timings_;
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    bool applied_ = false;
+    std::vector<WindowIcon> icons_;
+    Span assets_, icon_;
+};
+
 int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
-    // Font parsing and the scene's meshes and clips do not need the window: make them while
-    // the window system and GL start up.
+    // Mesa's software rasteriser starts a thread for every core and wakes each of them for
+    // every frame, and once more to start. A frame of this game redraws a few small
+    // rectangles of a small window, which two threads fill as soon, without the wake-ups
+    // (and the start-up of a dozen threads). No other driver reads this; a count the player
+    // set wins. Set before any other thread runs, as the environment must be.
+    setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+    // The font does not need the window: find and map it while the window system and GL
+    // start up, and the game scene's assets too when a game is the first thing shown.
     Font font;
     std::string fontError;
     bool fontOk = false;
-    std::vector<WindowIcon> icons;
+    const bool gameFirst = o.level.has_value() && o.script.empty();
+    Span lookup, load, assets;
     std::thread prepare([&] {
-        fontOk = font.LoadDefault(&fontError);
-        scenes::PrepareAssets();
-        for (int size : {16, 32, 48, 64, 128})
-            icons.push_back({size, size, scenes::DrawIcon(size)});
+        lookup.Begin();
+        const std::string fontPath = FindFontFile(&fontError);
+        lookup.End();
+        load.Begin();
+        fontOk = !fontPath.empty() && font.Load(fontPath, &fontError);
+        load.End();
+        if (gameFirst) {
+            // The music too, before the scene is built: making it holds its whole wave
+            // twice over for a moment, which beside a live game scene would pass the heap's
+            // budget.
+            assets.Begin();
+            scenes::PrepareAssets();
+            scenes::PrepareMusic();
+            assets.End();
+        }
     });
 
     Window window;
@@ -186,27 +272,33 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     wo.width = o.width;
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
+    wo.onPhase = [&](const char* phase) { timings.Mark(phase); };
     std::string error;
     const bool opened = window.Open(wo, &error);
-    timings.Mark("window and context");
     prepare.join();
+    timings.Mark(gameFirst ? "wait for font and assets" : "wait for the font");
+    timings.Report("font lookup (beside)", lookup);
+    timings.Report("font load (beside)", load);
+    if (gameFirst) timings.Report("meshes, clips and music (beside)", assets);
     if (!opened) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    window.SetIcon(icons);
     if (!fontOk) {
         std::fprintf(stderr, "hexbloom: %s\n", fontError.c_str());
         return 1;
     }
-    timings.Mark("renderer and font");
 
-    std::unique_ptr<AudioDevice> audio = AudioDevice::OpenAsync();
+    // Audio opens once the first picture is up (see OpenLater); sounds asked for before
+    // then are counted as ever.
+    std::unique_ptr<AudioDevice> audio = AudioDevice::OpenLater();
     engine.SetAudio(audio.get());
-    timings.Mark("audio");
-
+    LaterStartup later(timings);
     StoppableClient client(engine, &font, audio.get());
     if (!o.script.empty()) {
+        audio->BeginOpen();
+        later.Begin();
+        later.Apply(window, /*wait=*/true);
         WindowScriptHost host(window, client);
         const int rc = RunScriptOption(o, engine, &host);
         engine.SetAudio(nullptr);
@@ -229,6 +321,15 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     lo.screenshotPath = o.screenshot;
     lo.screenshotAfter = o.screenshotAfter;
     lo.onPhase = [&](const char* phase) { timings.Mark(phase); };
+    lo.afterFirstFrame = [&] {
+        Span open;
+        open.Begin();
+        audio->BeginOpen();
+        open.End();
+        timings.Report("audio open (later)", open);
+        later.Begin();
+    };
+    lo.eachPass = [&] { later.Apply(window); };
     lo.reportFrames = o.timings;
     const int rc = RunDesktopLoop(window, client, lo);
     engine.SetAudio(nullptr);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,20 +17,46 @@ struct AudioClip {
     // The sample value of full scale (1.0); -32768 is never stored, so the wave is symmetric.
     static constexpr float kFullScale = 32767.0f;
 
+    // Samples made on first need rather than with the clip: a long synthesized sound that
+    // runs without an output (headless scripts, tests) never hear.
+    class Deferred {
+      public:
+        explicit Deferred(std::function<std::vector<std::int16_t>()> make)
+            : make_(std::move(make)) {}
+        const std::vector<std::int16_t>& Get() {
+            std::call_once(once_, [this] {
+                made_ = make_();
+                make_ = nullptr;
+            });
+            return made_;
+        }
+
+      private:
+        std::once_flag once_;
+        std::function<std::vector<std::int16_t>()> make_;
+        std::vector<std::int16_t> made_;
+    };
+
     std::string name;                   // what play counts and logs call it
     int sampleRate = 44100;             // samples per second
-    std::vector<std::int16_t> samples;  // mono, ±kFullScale is ±1
+    std::vector<std::int16_t> samples;  // mono, ±kFullScale is ±1 (empty when deferred)
+    std::shared_ptr<Deferred> deferred;  // set: the samples come from here instead
     // A cue of the game's look (a stinger over a big moment) rather than a sound the rules
     // play: counted apart, so the play counts of the rules' sounds stay what they were.
     bool cue = false;
 
+    // The samples, made now if they were deferred (any thread may ask; one makes them).
+    const std::vector<std::int16_t>& Samples() const {
+        return deferred ? deferred->Get() : samples;
+    }
     // Seconds of sound.
     float Length() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
-                              : 0.0f;
+        return sampleRate > 0
+                   ? static_cast<float>(Samples().size()) / static_cast<float>(sampleRate)
+                   : 0.0f;
     }
     // Sample `i` as -1..1.
-    float At(size_t i) const { return static_cast<float>(samples[i]) / kFullScale; }
+    float At(size_t i) const { return static_cast<float>(Samples()[i]) / kFullScale; }
 
     // One value of -1..1 as a stored sample: rounded to the nearest step, anything beyond
     // full scale held at it, NaN silent.

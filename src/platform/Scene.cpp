@@ -60,9 +60,11 @@ void Scene::Destroy(GameObject* object, float delay) {
     if (!object) return;
     if (delay <= 0) {
         object->destroyRequested_ = true;
+        destroyNow_ = true;
     } else {
         const double at = engine_->time() + delay;
         if (object->destroyAt_ < 0 || at < object->destroyAt_) object->destroyAt_ = at;
+        nextDestroyAt_ = std::min(nextDestroyAt_, at);
     }
     anyDestroyPending_ = true;
 }
@@ -168,7 +170,12 @@ double Scene::NextDestroyDue() const {
 
 void Scene::ProcessDestroys(double now) {
     if (!anyDestroyPending_) return;
+    // Shards and labels wait out their lives for many frames: nothing is due before the
+    // earliest of them, and walking every object each frame until then cost more than
+    // anything else in a long headless run.
+    if (!destroyNow_ && now < nextDestroyAt_ - Scheduler::kTimeTolerance) return;
     bool stillPending = false;
+    double next = std::numeric_limits<double>::infinity();
     std::vector<GameObject*> due;
     for (const auto& o : objects_) {
         if (o->destroyAt_ >= 0 && now >= o->destroyAt_ - Scheduler::kTimeTolerance) {
@@ -178,9 +185,12 @@ void Scene::ProcessDestroys(double now) {
             due.push_back(o.get());
         } else if (o->destroyAt_ >= 0) {
             stillPending = true;
+            next = std::min(next, o->destroyAt_);
         }
     }
     anyDestroyPending_ = stillPending;
+    destroyNow_ = false;
+    nextDestroyAt_ = next;
     if (due.empty()) return;
 
     // Children go with their parents: mark whole subtrees first.
@@ -242,6 +252,9 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
     object->scene_ = this;
+    // A destruction it carries is seen here once something else is pending, as ever.
+    if (object->destroyRequested_) destroyNow_ = true;
+    if (object->destroyAt_ >= 0) nextDestroyAt_ = std::min(nextDestroyAt_, object->destroyAt_);
     object->activeCheckedAt_ = 0;  // remembered against the old scene's tree
     for (const auto& c : object->components_)
         RegisterComponent(c.get());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,11 @@ class Scene {
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool anyDestroyPending_ = false;
+    // What ProcessDestroys looks at before it walks every object: whether a destruction was
+    // asked for now, and the earliest game time a delayed one is due (never later than the
+    // truth; a destroyed object's time may linger until the next walk).
+    bool destroyNow_ = false;
+    double nextDestroyAt_ = std::numeric_limits<double>::infinity();
     uint64_t version_ = 1;
     uint64_t treeVersion_ = 1;
     std::vector<Component*> placers_;

@@ -161,6 +161,10 @@ void PrepareAssets() {
     SharedIconMeshes();
 }
 
+void PrepareMusic() {
+    Assets().sounds.music->Samples();
+}
+
 void BuildSampleScene(Scene& scene) {
     const SceneAssets& assets = Assets();
     Engine& engine = scene.engine();

@@ -29,6 +29,9 @@ void BuildSampleScene(Scene& scene);
 // Makes the game scene's templates and sound clips ahead of its first load; safe to call
 // from another thread while the window opens.
 void PrepareAssets();
+// Makes the samples of the game's music, which are otherwise made when it first plays
+// (see MakeDeferredMusicLoop); safe from another thread while the game runs.
+void PrepareMusic();
 void BuildMenuScreen(Scene& scene);
 
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired

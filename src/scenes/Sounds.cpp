@@ -341,6 +341,15 @@ AudioClipPtr MakeStinger(const StingerParams& p, const char* name) {
     return clip;
 }
 
+AudioClipPtr MakeDeferredMusicLoop(const MusicParams& p) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sampleRate = p.sampleRate;
+    clip->deferred = std::make_shared<AudioClip::Deferred>(
+        [p] { return MakeMusicLoop(p)->samples; });
+    return clip;
+}
+
 Stingers MakeStingers() {
     // All in C, so a moment sits with the music's chords whatever bar it lands on; quick,
     // so it marks the moment and is gone.
@@ -357,9 +366,9 @@ Stingers MakeStingers() {
 }
 
 GameSounds MakeGameSounds() {
-    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeMusicLoop(), MakeStingers()};
+    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeDeferredMusicLoop(),
+                      MakeStingers()};
 }
-
 
 AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {
     const int n = SampleCount(p.length, p.sampleRate);

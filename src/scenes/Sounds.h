@@ -97,6 +97,10 @@ struct MusicParams {
     int sampleRate = 16000;
 };
 AudioClipPtr MakeMusicLoop(const MusicParams& params = {});  // "music"
+// The same loop, its samples made on first need (AudioClip::Samples): the game scene's
+// music, which a run without sound output never plays and which costs more to make than
+// every other start-up step of a headless run together.
+AudioClipPtr MakeDeferredMusicLoop(const MusicParams& params = {});
 
 // The menu's sounds. A swoosh is noise whose colour sweeps up and back down, like air
 // pushed aside by the turning wheel; the slow one takes twice as long.

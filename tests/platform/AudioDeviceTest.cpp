@@ -174,6 +174,32 @@ TEST(AudioOpen, BackgroundOpenHandsOverOnce) {
     EXPECT_EQ(audio->TakeNotice(), "");
 }
 
+// A device whose open is put off stays silent and opening through any number of frames,
+// loops asked for meanwhile included; once begun (twice does no harm) it hands over as
+// OpenAsync's does, and the loop asked for before is playing if sound works.
+TEST(AudioOpen, PutOffOpenWaitsForBeginOpen) {
+    auto audio = AudioDevice::OpenLater();
+    ASSERT_TRUE(audio);
+    const int music = audio->PlayLoop(Tone("music", 0.5f), "Music");
+    for (int frame = 0; frame < 20; ++frame) {
+        audio->PlayOneShot(1, Tone("early", 0.05f), "Effects");
+        audio->EndFrame();
+        ASSERT_TRUE(audio->IsOpening()) << "frame " << frame;
+        ASSERT_FALSE(audio->IsLive()) << "frame " << frame;
+    }
+    EXPECT_EQ(audio->TakeNotice(), "");
+    audio->BeginOpen();
+    audio->BeginOpen();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            audio->EndFrame();
+            return !audio->IsOpening();
+        },
+        10.0));
+    EXPECT_EQ(audio->PlayCount("early"), 20);
+    EXPECT_EQ(audio->IsLoopPlaying(music), audio->IsLive());
+}
+
 // The probe runs in the background while the game goes on: whatever the game prints
 // meanwhile must reach stderr, and the libraries' own probing noise must not.
 TEST(AudioOpen, BackgroundProbeLosesNothingTheGamePrints) {

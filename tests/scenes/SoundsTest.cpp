@@ -156,6 +156,32 @@ TEST(Sounds, SameParametersGiveTheSameSound) {
     EXPECT_EQ(MakeClick()->samples, MakeClick()->samples);
 }
 
+// The game's music is made when first asked for, once, whichever thread asks first, and
+// sounds exactly like the loop made at once.
+TEST(Sounds, GameMusicIsMadeOnFirstNeedAsTheSameLoop) {
+    const GameSounds sounds = MakeGameSounds();
+    const AudioClipPtr music = sounds.music;
+    ASSERT_TRUE(music->deferred);
+    EXPECT_TRUE(music->samples.empty());
+    EXPECT_EQ(music->name, "music");
+    const std::vector<std::int16_t>* other = nullptr;
+#ifdef __EMSCRIPTEN__
+    // The wasm build has no threads: the other asker comes first instead.
+    other = &music->Samples();
+#else
+    std::thread asker([&] { other = &music->Samples(); });
+#endif
+    const std::vector<std::int16_t>* mine = &music->Samples();
+#ifndef __EMSCRIPTEN__
+    asker.join();
+#endif
+    EXPECT_EQ(mine, other);
+    const AudioClipPtr whole = MakeMusicLoop();
+    EXPECT_EQ(music->Samples(), whole->samples);
+    EXPECT_EQ(music->sampleRate, whole->sampleRate);
+    EXPECT_EQ(music->Length(), whole->Length());
+}
+
 // Clips keep 16-bit samples: each value goes to the nearest step, a value past full scale is
 // held there rather than wrapping round to the other sign, and a NaN is silence.
 TEST(Sounds, StoredSamplesAreRoundedAndHeldAtFullScale) {

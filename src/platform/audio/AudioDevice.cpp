@@ -138,6 +138,7 @@ struct AudioDevice::Impl {
     std::atomic<bool> openDone{false};
     Output opened;
     bool awaitingOpen = false;
+    bool openPending = false;  // OpenLater's open, not begun yet
 
     mutable std::mutex noticeMutex;
     std::string notice;
@@ -234,15 +235,15 @@ struct AudioDevice::Impl {
     ALuint BufferFor(const AudioClipPtr& clip) {
         auto found = buffers.find(clip.get());
         if (found != buffers.end()) return found->second.buffer;
-        if (clip->samples.empty() || clip->sampleRate <= 0) return 0;
-        static_assert(sizeof(ALshort) == sizeof(clip->samples[0]), "clips hold 16-bit samples");
+        const std::vector<std::int16_t>& samples = clip->Samples();
+        if (samples.empty() || clip->sampleRate <= 0) return 0;
+        static_assert(sizeof(ALshort) == sizeof(samples[0]), "clips hold 16-bit samples");
         alGetError();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(),
-                     static_cast<ALsizei>(clip->samples.size() * sizeof(ALshort)),
-                     clip->sampleRate);
+        alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(ALshort)), clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;
@@ -369,13 +370,26 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* notice,
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::OpenAsync(const AudioDeviceOptions& options) {
+    std::unique_ptr<AudioDevice> device = OpenLater(options);
+    device->BeginOpen();
+    return device;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenLater(const AudioDeviceOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
     impl->awaitingOpen = true;
+    impl->openPending = true;
+    return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
+}
+
+void AudioDevice::BeginOpen() {
+    if (!impl_->openPending) return;
+    impl_->openPending = false;
     QuietAudioLibraries();  // here, before the opener thread exists
-    Impl* raw = impl.get();
+    Impl* raw = impl_.get();
     try {
-        impl->opener = std::thread([raw] {
+        raw->opener = std::thread([raw] {
             Output out = OpenOutput(raw->options);
             raw->SetNotice(out.notice);
             raw->opened = std::move(out);
@@ -388,7 +402,6 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenAsync(const AudioDeviceOptions& op
         raw->opened = std::move(out);
         raw->openDone.store(true, std::memory_order_release);
     }
-    return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }
 
 std::string AudioDevice::TakeNotice() {

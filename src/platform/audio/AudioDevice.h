@@ -40,6 +40,13 @@ class AudioDevice {
     // Returns at once; the output opens on a background thread. Until `EndFrame` sees it ready
     // the device is silent and drops one-shots; loops requested meanwhile start once it is.
     static std::unique_ptr<AudioDevice> OpenAsync(const AudioDeviceOptions& options = {});
+    // The same, but the background open only starts at BeginOpen: opening loads libraries
+    // and starts the mixer's threads, which a window's first frame should not wait behind.
+    // Until the open is picked up the device is silent, as while opening.
+    static std::unique_ptr<AudioDevice> OpenLater(const AudioDeviceOptions& options = {});
+    // Starts the open of a device from OpenLater; does nothing on any other device, or the
+    // second time.
+    void BeginOpen();
     // Plays nothing, counts everything: headless runs and tests.
     static std::unique_ptr<AudioDevice> Silent();
 

@@ -52,16 +52,25 @@ class CloseOnSignal {
 
 struct LoopStats {
     long drawn = 0;
-    long slow = 0;  // drawn frames whose work took longer than one 60 Hz refresh
-    double longest = 0;
+    long slow = 0;  // drawn frames after the first whose work took longer than a 60 Hz refresh
+    double first = 0;    // the first frame's work (it also builds the driver's shaders)
+    double longest = 0;  // the longest after the first
+    double pixels = 0;   // viewport pixels drawn, all frames together
+    long windowPixels = 0;
     long wakeups = 0;
     Clock::time_point start = Clock::now();
 
     void Print() const {
+        const double seconds = Seconds(Clock::now() - start);
         std::fprintf(stderr,
-                     "frames: %ld drawn, %ld over 16.7 ms, longest %.1f ms; %ld wake-ups in "
-                     "%.1f s\n",
-                     drawn, slow, longest * 1000, wakeups, Seconds(Clock::now() - start));
+                     "frames: %ld drawn, %ld over 16.7 ms after the first, longest %.1f ms "
+                     "(the first %.1f ms); %ld wake-ups in %.1f s\n",
+                     drawn, slow, longest * 1000, first * 1000, wakeups, seconds);
+        const double perFrame = drawn > 0 ? pixels / double(drawn) : 0;
+        std::fprintf(stderr,
+                     "pixels: %.0f a drawn frame (%.1f%% of the picture), %.1f frames a second\n",
+                     perFrame, windowPixels > 0 ? perFrame * 100 / double(windowPixels) : 0,
+                     seconds > 0 ? double(drawn) / seconds : 0);
     }
 };
 
@@ -119,11 +128,21 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
             window.Present(list);
             const double work = Seconds(Clock::now() - now);
             ++stats.drawn;
-            stats.slow += work > 1.0 / 60.0;
-            stats.longest = std::max(stats.longest, work);
-            if (firstFrame && options.onPhase) options.onPhase("first frame");
+            stats.pixels += double(window.LastDrawnArea());
+            stats.windowPixels = long(viewport.width) * viewport.height;
+            if (firstFrame) {
+                stats.first = work;
+            } else {
+                stats.slow += work > 1.0 / 60.0;
+                stats.longest = std::max(stats.longest, work);
+            }
+            if (firstFrame) {
+                if (options.onPhase) options.onPhase("first frame");
+                if (options.afterFirstFrame) options.afterFirstFrame();
+            }
             firstFrame = false;
         }
+        if (options.eachPass) options.eachPass();
 
         if (!options.screenshotPath.empty() && gameTime + 1e-9 >= options.screenshotAfter) {
             if (!window.SaveScreenshot(options.screenshotPath, options.screenshotWholeWindow)) {

@@ -23,8 +23,15 @@ struct LoopOptions {
     // Called once with "first frame" after the first picture is on screen, so the program
     // can report how long start-up took.
     std::function<void(const char* phase)> onPhase;
-    // On return, print to stderr how many frames were drawn, how many of them took longer
-    // than a 60 Hz refresh, and how often the loop woke up.
+    // Called once, right after the first picture is on screen: start-up work that the
+    // first picture does not need, so that it does not wait behind it.
+    std::function<void()> afterFirstFrame;
+    // Called at every pass of the loop, after its frame: for work handed back by other
+    // threads that must be finished on this one (the window system's calls).
+    std::function<void()> eachPass;
+    // On return, print to stderr how many frames were drawn, how many after the first took
+    // longer than a 60 Hz refresh, the longest of them, how often the loop woke up, and the
+    // pixels drawn in an average frame.
     bool reportFrames = false;
 };
 

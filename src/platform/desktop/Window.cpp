@@ -191,8 +191,12 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
         return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
 
+    auto phase = [&](const char* name) {
+        if (options.onPhase) options.onPhase(name);
+    };
     g_lastGlfwError.clear();
     if (!EnsureGlfw()) return fail(GlfwCause("the window system did not start"));
+    phase("window system");
 
     glfwDefaultWindowHints();
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -225,10 +229,13 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
             return fail(GlfwCause("no OpenGL ES 2.0 window could be created"));
         }
     }
+    phase("window");
     glfwSetWindowUserPointer(window_, this);
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(options.vsync ? 1 : 0);
+    phase("context");
     preserved_ = options.drawOnlyChanges && KeepPictureAcrossSwaps(window_);
+    phase("back buffer");
 
     renderer_ = std::make_unique<GlRenderer>();
     std::string glError;
@@ -238,6 +245,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
         window_ = nullptr;
         return fail(glError);
     }
+    phase("shaders");
 
     glfwSetFramebufferSizeCallback(window_, Callbacks::FramebufferSize);
     glfwSetWindowSizeCallback(window_, Callbacks::WindowSize);
@@ -470,3 +478,4 @@ int Window::LastBatchCount() const {
 }
 
 }  // namespace hb
+

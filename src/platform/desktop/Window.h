@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct WindowOptions {
     // Keep the picture across swaps where the driver can, and draw only what changed
     // (see DrawDamage.h). Off: every frame is drawn whole.
     bool drawOnlyChanges = true;
+    // Told the name of each step of Open as it ends ("window system", "window", ...), for
+    // --timings.
+    std::function<void(const char*)> onPhase = nullptr;
 };
 
 // One size of the window's icon: 8-bit RGBA, straight alpha, top row first.

@@ -18,8 +18,8 @@
 
 namespace hb {
 
-// Finds the interface font (DejaVu Sans) through fontconfig, falling back to its usual
-// Debian path. Returns an empty string and sets `error` when it is not installed.
+// Finds the interface font (DejaVu Sans) at its usual Debian path, or else through
+// fontconfig. Returns an empty string and sets `error` when it is not installed.
 std::string FindFontFile(std::string* error);
 
 enum class TextAlign { Left, Center, Right };

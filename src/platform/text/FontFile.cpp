@@ -8,7 +8,7 @@ namespace hb {
 
 namespace {
 
-constexpr const char* kFallbackPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPackagedPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -51,12 +51,15 @@ std::string AskFontconfig() {
 }  // namespace
 
 std::string FindFontFile(std::string* error) {
+    // The packaged place first: a look at one file, where starting fontconfig reads its
+    // whole configuration and caches (about 8 ms, the slowest step of a start but the
+    // window's own). fontconfig finds the font wherever else it was installed.
+    if (IsRegularFile(kPackagedPath)) return kPackagedPath;
     std::string path = AskFontconfig();
     if (IsRegularFile(path)) return path;
-    if (IsRegularFile(kFallbackPath)) return kFallbackPath;
     if (error) {
         *error = "the DejaVu Sans font is not installed (looked through fontconfig and at " +
-                 std::string(kFallbackPath) + "); install the fonts-dejavu-core package";
+                 std::string(kPackagedPath) + "); install the fonts-dejavu-core package";
     }
     return {};
 }
