@@ -254,6 +254,7 @@ int Main(int argc, char** argv) {
     CatchStopSignals(/*restartCalls=*/!o.headless);
 
     Engine engine;
+    engine.log().verbose = o.verbose;
     engine.SetBuildList(scenes::BuildList());
     UISystem::Install(engine);
     std::unique_ptr<PrefStore> store = OpenPrefs(o);
