@@ -15,7 +15,7 @@ WEB_DIR := $(if $(CI),build-ci-web,build-web)
 
 help:
 	@echo "Hexbloom: make TARGET"
-	@echo "  play        build the game only and open its window (ARGS=\"--level 4\" passes options)"
+	@echo "  play        build the game only and open its window (ARGS=\"--level=4\" passes options)"
 	@echo "  build       build the game, its tests and the benchmarks"
 	@echo "  test        build everything and run every test"
 	@echo "  test-asan   the same under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -29,6 +29,7 @@ help:
 	@echo "  format      clang-format the sources"
 	@echo "  clean       remove the build folders"
 	@echo "  help        this list"
+	@echo "JOBS=N sets the build's parallel jobs (default: every core, here $(JOBS))."
 
 deps:
 	@bash tools/deps.sh

@@ -111,7 +111,7 @@ std::string UsageText() {
            "  --prefs=PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
            "  --screenshot=FILE    write a PNG of the game and exit\n"
            "  --after=SECONDS      game time before the screenshot (default 3)\n"
-           "  --script=FILE        run a script (see README); '-' reads standard input\n"
+           "  --script=FILE        run a script (docs/scripts.md); '-' reads standard input\n"
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed=N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"

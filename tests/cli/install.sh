@@ -60,10 +60,13 @@ if [ -n "${DISPLAY:-}" ]; then
     # The window's class is the one the desktop entry names, so a dock pairs them.
     if command -v xprop >/dev/null 2>&1; then
         wmclass=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
-        (cd "$tmp" && HOME="$tmp/home" XDG_DATA_HOME="" "$prefix/bin/hexbloom" >/dev/null 2>&1) &
+        HOME="$tmp/home" XDG_DATA_HOME="" "$prefix/bin/hexbloom" >/dev/null 2>&1 &
         pid=$!
         seen=""
-        for _ in $(seq 1 100); do
+        # Up to 30 s for the window to map (a sanitizer build on a software rasteriser is slow);
+        # a game that exits early ends the wait.
+        for _ in $(seq 1 300); do
+            kill -0 "$pid" 2>/dev/null || break
             seen=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Hexbloom".*/\1/p' | head -n1)
             [ -n "$seen" ] && break
             sleep 0.1
