@@ -14,8 +14,8 @@ std::string Quoted(const std::string& v) {
     return "'" + script::Printable(v, 200) + "'";
 }
 
-// One long option. `arg` names its value in --help ("" for a switch); `set` takes the value
-// and returns "" or the message for the player.
+// One long option. `arg` names its value as --help does ("" for a switch, which takes none);
+// `set` takes the value and returns "" or the message for the player.
 struct OptionSpec {
     const char* name;
     const char* arg;

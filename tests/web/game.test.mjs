@@ -189,9 +189,10 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
                                                        get: () => (h ? 'hidden' : 'visible')});
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const timeBefore = await dump('/time');
   await hide(true);
   assert.equal(await dump('/hud/panels/pauseText'), true, 'hidden in live play pauses');
+  // Read once paused: before it, a slow frame on a loaded machine may still run.
+  const timeBefore = await dump('/time');
   await page.waitForTimeout(1500);
   assert.ok(await dump('/time') - timeBefore < 0.1, 'no game time passes while hidden');
   // Shown again: the first frame has a normal length (not the 1.5 s hidden, nor the 0.1 s
