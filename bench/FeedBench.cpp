@@ -55,7 +55,7 @@ struct FeedGame {
     void ClearFrom(int fromRow) {
         GameManager& g = game();
         for (int y = fromRow; y < g.ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 if (GameObject* p = g.cloneArray(x, y).get()) Destroy(p);
             }
         }
@@ -76,7 +76,7 @@ struct FeedGame {
     bool FindGroup(int* gx, int* gy) {
         GameManager& g = game();
         for (int y = 0; y < g.ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 const Piece p = g.cloneArray(x, y);
                 if (!p) continue;
                 const bool even = y % 2 == 0;

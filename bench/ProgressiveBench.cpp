@@ -27,7 +27,7 @@ struct ProgressiveGame : GameFixture {
     bool MakeLoneShufflePiece(int* cx, int* cy) {
         GameManager& g = game();
         for (int y = 0; y < g.ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 MouseManager* m = GameManager::MM(g.cloneArray(x, y));
                 if (!m) continue;
                 for (const Ref<GameObject>& icon :
@@ -37,7 +37,7 @@ struct ProgressiveGame : GameFixture {
             }
         }
         for (int y = 0; y < g.ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 g.adjacents.clear();
                 g.findNeighbor(g.cloneArray(x, y));
                 const bool lone = g.adjacents.empty();

@@ -54,7 +54,7 @@ void ApplyLayout(const script::Layout& layout, const Ref<GameManager>& gmRef, st
     Scene* scene = gm->gameObject()->scene();
     const Grid<Piece>& grid = gm->cloneArray;
     for (int y = 0; y < grid.height(); ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y) && x < grid.width(); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y) && x < grid.width(); ++x) {
             GameObject* piece = grid(x, y).get();
             // Pieces the start steps already took away (the additive start) stay away.
             if (!piece || piece->destroyRequested()) continue;
@@ -405,7 +405,7 @@ class Runner {
             }
         }
         for (int y = 0; y < gm->ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 const int colour =
                     y < rows ? layout.rows[static_cast<size_t>(y)][static_cast<size_t>(x)].colour
                              : -1;
@@ -466,7 +466,7 @@ class Runner {
             return Error(c.line, "tapcell: the board is not built yet (run a frame after load)");
         }
         const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-        if (!grid.InRange(xi, yi) || xi >= GameManager::RowWidth(yi)) {
+        if (!grid.InRange(xi, yi) || xi >= HexBoard::RowWidth(yi)) {
             return Error(c.line, "tapcell: cell " + CellText(x, y) + " is outside the board");
         }
         GameObject* piece = grid(xi, yi).get();

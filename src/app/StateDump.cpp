@@ -122,7 +122,7 @@ OrderedJson GameSection(const GameManager& gm) {
     OrderedJson cells = OrderedJson::array();
     for (int y = height - 1; y >= 0; --y) {
         std::string row;
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             if (!row.empty()) row += ' ';
             GameObject* piece = grid.InRange(x, y) ? grid(x, y).get() : nullptr;
             if (!piece) {
@@ -136,7 +136,7 @@ OrderedJson GameSection(const GameManager& gm) {
         rows.push_back(std::move(row));
     }
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             GameObject* piece = grid.InRange(x, y) ? grid(x, y).get() : nullptr;
             if (!piece) continue;
             const MouseManager* mm = piece->GetComponent<MouseManager>();

@@ -14,19 +14,15 @@ Routine GameManager::delayHexLine() {
 
 Cell GameManager::findHighestHex() {
     Cell best{0, 0};
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             if (y + 1 < ySize && !IsEmpty(x, y)) {
                 // An even-row piece only looks up-right (up-left from the last column).
-                bool open = false;
-                if (y % 2 != 0) {
-                    open = IsEmpty(x, y + 1) && IsEmpty(x + 1, y + 1);
-                } else if (x <= 6) {
-                    open = IsEmpty(x, y + 1);
-                } else {
-                    open = IsEmpty(6, y + 1);
-                }
+                bool open = true;
+                for (const Cell u : shape.OpenAboveCells({x, y}))
+                    open = open && IsEmpty(u.x, u.y);
                 // Strictly higher only: the left-most open piece of the highest row wins, and
                 // row 0 never replaces the starting pair.
                 if (open && y > best.y) best = {x, y};
@@ -50,9 +46,9 @@ void GameManager::additiveMode() {
     const int e = at.y + 1;
     const Transform& a = anchor->transform();
     const Vector3 lp = a.localPosition();
-    xSize = RowWidth(e);
+    xSize = HexBoard::RowWidth(e);
     // The anchor's column offset comes out and the new row's half-column shift goes in.
-    const float d = e % 2 == 0 ? 1.0f : 0.0f;
+    const float d = HexBoard::IsEvenRow(e) ? 1.0f : 0.0f;
     for (int i = 0; i < xSize; ++i) {
         if (!IsEmpty(i, e)) continue;
         const float column = static_cast<float>(i - at.x) - d + 0.5f;

@@ -8,9 +8,7 @@
 namespace hb {
 
 Vector3 GameManager::CellPosition(int x, int y) const {
-    // Odd rows sit half a cell to the right of even rows.
-    float o = static_cast<float>(x) * xGridSpacingOffset;
-    if (y % 2 != 0) o += xGridSpacingOffset * 0.5f;
+    const float o = HexBoard::ColumnOffset(x, y, xGridSpacingOffset);
     return {xRowOne + o, yRowOne + static_cast<float>(y) * yGridSpacingOffset, 0};
 }
 
@@ -29,10 +27,9 @@ void GameManager::InstantiateBoard() {
     Transform& boardTransform = gameObject()->transform();
 
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
-            float o = static_cast<float>(x) * xGridSpacingOffset;
-            if (y % 2 != 0) o += xGridSpacingOffset * 0.5f;
+            const float o = HexBoard::ColumnOffset(x, y, xGridSpacingOffset);
             gridOrigin = {xRowOne, yRowOne, 0};
             const int c = Random::Range(0, level);
 
@@ -73,7 +70,7 @@ void GameManager::InstantiateBoard() {
     // The additive heap starts six rows high; the upper rows keep their tiles.
     if (additMode && ySize >= 7) {
         for (int y = 6; y < ySize; ++y) {
-            xSize = RowWidth(y);
+            xSize = HexBoard::RowWidth(y);
             for (int x = 0; x < xSize; ++x) {
                 const Piece piece = cloneArray(x, y);
                 board.erase(std::remove(board.begin(), board.end(), piece), board.end());
@@ -107,7 +104,7 @@ Bounds GameManager::GetBound(GameObject* hexObj) {
 
 Piece GameManager::GetBlockPos(const Piece& clickedBlock) {
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             // Empty handles compare equal, so a gone piece must not match an empty cell.
             if (clickedBlock && cloneArray(x, y) == clickedBlock) return cloneArray(x, y);

@@ -16,15 +16,13 @@ Routine GameManager::ChillModeEmptyDetect() {
         return OnBoard(x, y) && OnBoard(ux, uy) && IsEmpty(ux, uy) && !IsEmpty(x, y);
     };
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
-            const bool even = y % 2 == 0;
-            const bool above = y + 1 < ySize;
-            if (even && x >= 1 && above && fires(x, y, x - 1, y + 1))
+            // The diagonal partner above, then the cell above in the same column.
+            const std::array<Cell, 2> above = HexBoard::FeedCells({x, y});
+            if (fires(x, y, above[0].x, above[0].y))
                 co_await StartCoroutine(ChillMode(x, y, 0.01f));
-            if (!even && above && fires(x, y, x + 1, y + 1))
-                co_await StartCoroutine(ChillMode(x, y, 0.01f));
-            if (above && x <= 6 && fires(x, y, x, y + 1)) {
+            if (fires(x, y, above[1].x, above[1].y)) {
                 co_await StartCoroutine(ChillMode(x, y, 0.01f));
             } else {
                 isMoving = false;
@@ -37,30 +35,20 @@ Routine GameManager::ChillMode(int x, int yStart, float shiftDelay) {
     isMoving = true;
     const LiveCount growing(pendingFeeds_);
 
+    const HexBoard shape(ySize);
     for (int y = yStart; y < ySize; ++y) {
-        const bool even = y % 2 == 0;
-        // Even rows try up-left, then up-right; odd rows up-right, then up-left. Each rule
-        // looks at the grid as it is after the previous rule's wait.
-        struct Rule {
-            bool applies;
-            int newX;
-            float side;  // half a column to the left or right of the piece below
-        };
-        const Rule rules[] = {
-            {even && x >= 1, x - 1, -0.5f},
-            {!even && x <= 6, x + 1, +0.5f},
-            {!even && x <= 6, x, -0.5f},
-            {even && x <= 6, x, +0.5f},
-        };
-        for (const Rule& rule : rules) {
-            if (!rule.applies || y + 1 >= ySize || IsEmpty(x, y) || !IsEmpty(rule.newX, y + 1))
-                continue;
+        // Even rows try up-left, then up-right; odd rows up-right, then up-left. Each cell
+        // is tested on the grid as it is after the previous one's wait.
+        for (const Cell up : shape.GrowCells({x, y})) {
+            if (IsEmpty(x, y) || !IsEmpty(up.x, up.y)) continue;
+            // Half a column to the left or right of the piece below.
+            const float side = up == HexBoard::UpLeft({x, y}) ? -0.5f : +0.5f;
             const Transform& below = cloneArray(x, y)->transform();
             const Vector3 lp = below.localPosition();
-            const Vector3 world{scale * (lp.x + rule.side * xGridSpacingOffset),
+            const Vector3 world{scale * (lp.x + side * xGridSpacingOffset),
                                 scale * (lp.y + yGridSpacingOffset), lp.z};
             // Shown at once and free to fall: a chill piece skips the reveal.
-            FeedPiece(world, below.localScale(), rule.newX, y + 1);
+            FeedPiece(world, below.localScale(), up.x, up.y);
             co_await WaitForSeconds{shiftDelay};
             StartCoroutine(ChillModeEmptyDetect());
         }

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "game/Grid.h"
+#include "game/HexBoard.h"
 #include "platform/Services.h"
 
 namespace hb {
 
+class GameHud;
 class MouseManager;
 
 using Piece = Ref<GameObject>;
@@ -39,8 +41,9 @@ class GameManager : public Component {
     PrefabPtr tile;                    // background tile template
     Grid<Ref<GameObject>> tiles;       // the tile of each cell
     Ref<GameObject> canvas;            // its rectangle's height sets `scale`
-    int xSize = 8;   // grid width at build time; afterwards scratch: width of the row last walked
-    int ySize = 10;  // number of rows
+    // Grid width at build time; afterwards scratch: the width of the row last walked.
+    int xSize = HexBoard::kColumns;
+    int ySize = HexBoard::kRows;       // number of rows
     float xRowOne = -0.483f;           // x of cell (0, 0) before scaling
     float yRowOne = 1.11f;             // y of cell (0, 0) before scaling
     float xGridSpacingOffset = 1.0f;   // distance between cells of a row
@@ -113,8 +116,7 @@ class GameManager : public Component {
     void InstantiateBoard();
     Bounds GetBound(GameObject* hexObj);
     Piece GetBlockPos(const Piece& clickedBlock);
-    // Shared geometry and naming.
-    static int RowWidth(int y) { return (y % 2 == 0) ? 8 : 7; }
+    // Shared geometry (the shape is HexBoard's) and naming.
     Vector3 CellPosition(int x, int y) const;  // unscaled, board coordinates
     static std::string PieceName(int x, int y);
     static std::string TileName(int x, int y);
@@ -149,7 +151,7 @@ class GameManager : public Component {
     // Feed sequences alive: chill pieces still growing, or an additive row still due.
     int PendingFeeds() const { return pendingFeeds_; }
     // A cell of the board proper (column 7 of an odd row is grid, not board).
-    bool OnBoard(int x, int y) const { return y >= 0 && y < ySize && x >= 0 && x < RowWidth(y); }
+    bool OnBoard(int x, int y) const { return HexBoard(ySize).OnBoard(x, y); }
     // A fed piece: drawn colour, placed at `world`, child of the board, filed at (x, y).
     Piece FeedPiece(Vector3 world, Vector3 localScale, int x, int y);
 
@@ -200,6 +202,11 @@ class GameManager : public Component {
     bool IsFree(int x, int y) const;
 
   private:
+    // The steps of the frame dispatcher, in their order.
+    void CountDown(GameHud* gui);          // timed mode's clock, and its end
+    void RevealStep(GameHud* gui);         // the reveal, then what waits for it
+    void ShuffleStep();                    // hide, deal and show the shuffled pieces
+    void SettleAfterReveal();              // hand the board to gravity
     // Up to `leftOverCount` distinct random pieces pop; `challenge` adds the move counter's
     // score line.
     void ClearHexesPass(bool challenge);

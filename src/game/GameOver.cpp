@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -21,8 +21,9 @@ void GameManager::EnsureMoveTestPending() {
 void GameManager::DetectGameOver() {
     // The move list: every piece with a same-coloured neighbour, once per such neighbour.
     hasNeighbors = PieceList{};
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             const Piece& p = cloneArray(x, y);
             if (!p) continue;
@@ -30,15 +31,8 @@ void GameManager::DetectGameOver() {
                 const Piece& n = cloneArray(nx, ny);
                 if (n && n->tag == p->tag) hasNeighbors.push_back(p);
             };
-            const bool even = y % 2 == 0;
-            if (even && y > 0 && x > 0) test(x - 1, y - 1);
-            if (!even) test(x + 1, y - 1);
-            if (y > 0) test(x, y - 1);
-            if (even && x > 0 && y + 1 < ySize) test(x - 1, y + 1);
-            if (!even && y + 1 < ySize) test(x + 1, y + 1);
-            if (y + 1 < ySize) test(x, y + 1);
-            if (x > 0) test(x - 1, y);
-            if (x + 1 < xSize) test(x + 1, y);
+            for (const Cell n : shape.SearchNeighbours({x, y}))
+                test(n.x, n.y);
             // Two entries are enough to know a move is left somewhere in this row.
             if (hasNeighbors.size() > 1) break;
             // A power-up piece is a move of its own: it selects something when tapped.
@@ -53,7 +47,7 @@ void GameManager::DetectGameOver() {
     auto settled = [this] { return !isMoving && !hexAvail; };
     const bool noMove = hasNeighbors.empty();
     const int pieces = PieceCount();
-    GUIManager* gui = GUIManager::instance.get();
+    GameHud* gui = GameHud::instance.get();
 
     if (chalMode && !gameOverAD) {
         const bool stuck = gui->movesLeft != 0 && settled() && noMove && pieces != 0;
@@ -76,7 +70,7 @@ void GameManager::DetectGameOver() {
 }
 
 void GameManager::DetectLevelEnd(bool noMove, int pieces) {
-    const int score = GUIManager::instance->score;
+    const int score = GameHud::instance->score;
     if (pieces >= 1 && noMove) {
         if (score < progMIN) {
             GameOverAD();
@@ -109,7 +103,7 @@ void GameManager::DetectLevelEnd(bool noMove, int pieces) {
             if (progLV == 12) {
                 GameOver();
             } else {
-                GUIManager::instance->UpdateScore();
+                GameHud::instance->UpdateScore();
                 proglvlchanged = true;
                 UpdateProgMin();
             }
@@ -127,7 +121,7 @@ void GameManager::GameOver() {
     Debug::Log("GameOver");
     isMoving = true;
     gameOver = true;
-    GUIManager* gui = GUIManager::instance.get();
+    GameHud* gui = GameHud::instance.get();
     // An offer still pending is void: what it offered (moves, time, a cleared hex) cannot
     // help a game that has ended, and a reward must not bring back an empty board.
     if (gameOverAD) {
@@ -144,7 +138,7 @@ void GameManager::GameOverAD() {
     isMoving = true;
     gameOver = true;
     leftOverCount = std::min(PieceCount(), 5);
-    GUIManager::instance->ADPanel();
+    GameHud::instance->ADPanel();
 }
 
 PieceList& GameManager::GetValidHexToDestroy() {

@@ -16,15 +16,16 @@ Routine GameManager::FindEmptyHex() {
     hexAvail = true;
     isMoving = true;
 
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             if (y < 1 || !cloneArray(x, y)) continue;
-            const bool even = y % 2 == 0;
             // The scan counts a piece popped in this frame as a hole.
-            const bool downLeftFree = even ? (x >= 1 && IsFree(x - 1, y - 1)) : IsFree(x, y - 1);
-            const bool downRightFree = even ? (x <= 6 && IsFree(x, y - 1)) : IsFree(x + 1, y - 1);
-            if (!(downLeftFree || downRightFree) || !MM(cloneArray(x, y))->canMove) continue;
+            bool belowFree = false;
+            for (const Cell below : shape.FallCells({x, y}))
+                belowFree = belowFree || IsFree(below.x, below.y);
+            if (!belowFree || !MM(cloneArray(x, y))->canMove) continue;
             if (ShuffleUnderWay()) continue;  // its pieces keep their cells until it settles
             co_await StartCoroutine(ShiftHexDown(x, y, 0.3f));
             // One move per row and scan; the rest of this row waits for a later scan.
@@ -36,11 +37,11 @@ Routine GameManager::FindEmptyHex() {
     // The bottom row slides toward its middle. The bound is read again after every wait,
     // when another scan may have left `xSize` at 7.
     for (int c = 0; c < xSize; ++c) {
-        xSize = 8;
+        xSize = HexBoard::kColumns;
         if (!cloneArray(c, 0)) continue;
-        const bool slideRight = c <= 2 && IsFree(c + 1, 0);
-        const bool slideLeft = c >= 5 && IsFree(c - 1, 0);
-        if ((slideRight || slideLeft) && MM(cloneArray(c, 0))->canMove && !ShuffleUnderWay()) {
+        const Cell side = HexBoard::SlideCell(c);
+        const bool slides = side.x >= 0 && IsFree(side.x, side.y);
+        if (slides && MM(cloneArray(c, 0))->canMove && !ShuffleUnderWay()) {
             co_await StartCoroutine(ShiftHexDown(c, 0, 0.3f));
         }
     }
@@ -77,35 +78,32 @@ Routine GameManager::ShiftHexDown(int x, int yStart, float shiftDelay) {
     isMoving = true;
     const LiveCount pending(pendingMoves_);
     const float halfStep = 0.5f * xGridSpacingOffset;
+    const HexBoard shape(ySize);
 
     for (int y = yStart; y < ySize; ++y) {
         // The column index stays the same from row to row, so on a row of the other parity
         // it names the cell half a column to the side. Only truly empty cells are taken: a
-        // piece popped in this frame still blocks its cell.
+        // piece popped in this frame still blocks its cell. Down-left first, then
+        // down-right; on the bottom row, the slide toward the middle.
         if (!cloneArray(x, y)) continue;
-        const bool even = y % 2 == 0;
-        Vector3 delta;
         Cell to{-1, -1};
-        if (even && y >= 1 && x >= 1 && IsEmpty(x - 1, y - 1)) {
-            delta = {-halfStep, -yGridSpacingOffset, 0};
-            to = {x - 1, y - 1};
-        } else if (!even && IsEmpty(x, y - 1)) {
-            delta = {-halfStep, -yGridSpacingOffset, 0};
-            to = {x, y - 1};
-        } else if (even && y >= 1 && x <= 6 && IsEmpty(x, y - 1)) {
-            delta = {halfStep, -yGridSpacingOffset, 0};
-            to = {x, y - 1};
-        } else if (!even && x <= 6 && IsEmpty(x + 1, y - 1)) {
-            delta = {halfStep, -yGridSpacingOffset, 0};
-            to = {x + 1, y - 1};
-        } else if (y == 0 && x <= 2 && IsEmpty(x + 1, 0)) {
-            delta = {xGridSpacingOffset, 0, 0};
-            to = {x + 1, 0};
-        } else if (y == 0 && x >= 5 && IsEmpty(x - 1, 0)) {
-            delta = {-xGridSpacingOffset, 0, 0};
-            to = {x - 1, 0};
+        for (const Cell below : shape.FallCells({x, y})) {
+            if (IsEmpty(below.x, below.y)) {
+                to = below;
+                break;
+            }
+        }
+        if (to.x < 0 && y == 0) {
+            const Cell side = HexBoard::SlideCell(x);
+            if (side.x >= 0 && IsEmpty(side.x, side.y)) to = side;
+        }
+        if (to.x < 0) continue;
+        Vector3 delta;
+        if (to.y < y) {
+            const bool left = to == HexBoard::DownLeft({x, y});
+            delta = {left ? -halfStep : halfStep, -yGridSpacingOffset, 0};
         } else {
-            continue;
+            delta = {to.x > x ? xGridSpacingOffset : -xGridSpacingOffset, 0, 0};
         }
 
         const Piece piece = cloneArray(x, y);

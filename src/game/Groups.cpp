@@ -1,6 +1,6 @@
 // The group search, the selection and its sound, and the pop.
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -14,21 +14,14 @@ void GameManager::findNeighbor(const Piece& clickedBlock) {
         if (c && c->tag == p->tag) found.push_back(c);
     };
 
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             if (!p || !(cloneArray(x, y) == p)) continue;
-            const bool even = y % 2 == 0;
-            // Below first, then above, then the row itself; on odd rows the diagonal
-            // partner lies one column to the right.
-            if (even && y >= 2 && x >= 1) consider(x - 1, y - 1);
-            if (!even) consider(x + 1, y - 1);
-            if (y >= 1) consider(x, y - 1);
-            if (even && x >= 1 && y + 1 < ySize) consider(x - 1, y + 1);
-            if (!even && y + 1 < ySize) consider(x + 1, y + 1);
-            if (y + 1 < ySize) consider(x, y + 1);
-            if (x >= 1) consider(x - 1, y);
-            if (x + 1 < xSize) consider(x + 1, y);
+            // Below first, then above, then the row itself.
+            for (const Cell n : shape.SearchNeighbours({x, y}))
+                consider(n.x, n.y);
         }
     }
 
@@ -80,7 +73,7 @@ void GameManager::DestroyConnected() {
         m->ParticleOnDestroy();
         ScoreUpdate();
     }
-    GUIManager::instance->UpdateScore();
+    GameHud::instance->UpdateScore();
     // A shuffle runs before gravity; the dispatcher requests gravity when it has settled.
     if (shuffles) {
         GetShuffleBoard();
@@ -88,10 +81,10 @@ void GameManager::DestroyConnected() {
         hexAvail = true;
     }
     if (chalMode && canUpdateMoves) {
-        GUIManager::instance->UpdateMoves();
+        GameHud::instance->UpdateMoves();
         // The last move is spent: make sure the board is judged even when no test from
         // the selecting tap is still waiting (it runs two seconds after that tap).
-        if (GUIManager::instance->movesLeft == 0) EnsureMoveTestPending();
+        if (GameHud::instance->movesLeft == 0) EnsureMoveTestPending();
     }
     if (additMode) additCheck = true;
 }
@@ -103,7 +96,7 @@ void GameManager::ClearList() {
 
 void GameManager::ScoreUpdate() {
     ++blocksDestroyed;
-    ++GUIManager::instance->blocks;
+    ++GameHud::instance->blocks;
 }
 
 }  // namespace hb

@@ -29,7 +29,7 @@ void GameManager::findPowerup(const Piece& clickedBlock) {
 
     if (Shown(pm->lightningIcon)) {
         for (int y = 0; y < ySize; ++y) {
-            xSize = RowWidth(y);
+            xSize = HexBoard::RowWidth(y);
             for (int x = 0; x < xSize; ++x) {
                 const Piece& q = cloneArray(x, y);
                 if (q && q->tag == p->tag) work.push_back(q);
@@ -42,8 +42,9 @@ void GameManager::findPowerup(const Piece& clickedBlock) {
     }
 
     if (Shown(pm->destroyIcon)) {
+        const HexBoard shape(ySize);
         for (int y = 0; y < ySize; ++y) {
-            xSize = RowWidth(y);
+            xSize = HexBoard::RowWidth(y);
             for (int x = 0; x < xSize; ++x) {
                 // An unselected destroy piece is listed at every cell visited; it joins the
                 // group once all the same.
@@ -52,15 +53,8 @@ void GameManager::findPowerup(const Piece& clickedBlock) {
                 auto take = [&](int nx, int ny) {
                     if (const Piece& q = cloneArray(nx, ny)) work.push_back(q);
                 };
-                const bool even = y % 2 == 0;
-                if (even && y > 0 && x > 0) take(x - 1, y - 1);
-                if (!even) take(x + 1, y - 1);
-                if (y > 0) take(x, y - 1);
-                if (even && x > 0 && y + 1 < ySize) take(x - 1, y + 1);
-                if (!even && y + 1 < ySize) take(x + 1, y + 1);
-                if (y + 1 < ySize) take(x, y + 1);
-                if (x > 0) take(x - 1, y);
-                if (x + 1 < xSize) take(x + 1, y);
+                for (const Cell n : shape.SearchNeighbours({x, y}))
+                    take(n.x, n.y);
             }
         }
         // The chain: a neighbour whose power-up has not been applied yet adds its own
@@ -76,7 +70,7 @@ void GameManager::findPowerup(const Piece& clickedBlock) {
 
     if (Shown(pm->shuffleIcon)) {
         for (int y = 0; y < ySize; ++y) {
-            xSize = RowWidth(y);
+            xSize = HexBoard::RowWidth(y);
             for (int x = 0; x < xSize; ++x) {
                 if (cloneArray(x, y) == p) work.push_back(p);
             }
@@ -89,18 +83,15 @@ void GameManager::findPowerup(const Piece& clickedBlock) {
 
 Cell GameManager::ProgFindHighestHex() {
     Cell result{0, 0};
+    const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             if (y + 1 >= ySize || IsEmpty(x, y)) continue;
-            bool open;
-            if (y % 2 != 0) {
-                open = IsEmpty(x, y + 1) && IsEmpty(x + 1, y + 1);
-            } else if (x <= 6) {
-                open = IsEmpty(x, y + 1);  // the up-left cell is not looked at
-            } else {
-                open = IsEmpty(6, y + 1);
-            }
+            // An even-row piece looks only up-right (up-left from the last column).
+            bool open = true;
+            for (const Cell u : shape.OpenAboveCells({x, y}))
+                open = open && IsEmpty(u.x, u.y);
             // "At least": later pieces of the same row win, so the right-most one does.
             if (open && y >= result.y) result = {x, y};
         }
@@ -117,14 +108,14 @@ void GameManager::InstantiatePowerup() {
     const Vector3 l = anchor->transform().localPosition();
 
     const int r = h.y + 1;
-    const int c = Random::Range(0, RowWidth(r));
+    const int c = Random::Range(0, HexBoard::RowWidth(r));
     if (!cloneArray.InRange(c, r) || cloneArray(c, r)) return;
 
     const int k = Random::Range(0, level);
     const PrefabPtr& pieceTemplate = hexPieces[static_cast<size_t>(k)];
     // Cell (c, r) measured from the anchor one row below: back to column 0 of the anchor's
     // row, then across to c, the half-cell shift depending on which row is the odd one.
-    const float e = (r % 2 == 0) ? 1.0f : 0.0f;
+    const float e = HexBoard::IsEvenRow(r) ? 1.0f : 0.0f;
     const Vector3 pos{
         scale * (l.x - xGridSpacingOffset * static_cast<float>(h.x) +
                  xGridSpacingOffset * (static_cast<float>(c) - e) + 0.5f * xGridSpacingOffset),

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -47,20 +47,19 @@ void GameManager::UpdateProgMin() {
     }
     // The first level plays on the board that the scene start builds next.
     if (progLV != 1) progInstantiateBoard();
-    GUIManager::instance->ProgModeChangeLevel(progLV + 1, progMIN);
+    GameHud::instance->ProgModeChangeLevel(progLV + 1, progMIN);
 }
 
 void GameManager::progInstantiateBoard() {
     Transform& boardTransform = gameObject()->transform();
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             gridOrigin = savedFirstPos;
             const int k = Random::Range(0, level);
             const PrefabPtr& pieceTemplate = hexPieces[static_cast<size_t>(k)];
             // Placed from the first board's cell (0, 0): no tiles, no camera move.
-            float o = xGridSpacingOffset * static_cast<float>(x);
-            if (y % 2 != 0) o += 0.5f * xGridSpacingOffset;
+            const float o = HexBoard::ColumnOffset(x, y, xGridSpacingOffset);
             const Vector3 pos{
                 scale * (savedFirstPos.x + o),
                 scale * (savedFirstPos.y + yGridSpacingOffset * static_cast<float>(y)),

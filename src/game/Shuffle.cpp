@@ -14,7 +14,7 @@ namespace hb {
 
 void GameManager::GetShuffleBoard() {
     for (int y = 0; y < ySize; ++y) {
-        xSize = RowWidth(y);
+        xSize = HexBoard::RowWidth(y);
         for (int x = 0; x < xSize; ++x) {
             const Piece& p = cloneArray(x, y);
             const MouseManager* m = MM(p);

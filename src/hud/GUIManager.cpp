@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdManager.h"
+#include "game/BoardState.h"
 #include "game/GameManager.h"
 #include "hud/AudioSettings.h"
 #include "prefs/Prefs.h"
@@ -42,6 +43,7 @@ std::string WholeFloatText(float v) {
 
 void GUIManager::Awake() {
     instance = this;
+    GameHud::instance = this;
 }
 
 void GUIManager::Start() {
@@ -58,12 +60,7 @@ std::string GUIManager::HighScoreKey() const {
 // --- score and HUD -------------------------------------------------------------------
 
 int GUIManager::GroupBonus(int b) {
-    // Three independent steps: 5 to 9 pieces add 250, 10 to 19 add 950, 20 or more 5950.
-    int bonus = 0;
-    if (b >= 5) bonus += 250;
-    if (b >= 10) bonus += 700;
-    if (b >= 20) bonus += 5000;
-    return bonus;
+    return ScoreTally::GroupBonus(b);
 }
 
 void GUIManager::UpdateScore() {

@@ -189,8 +189,8 @@ void BuildSampleScene(Scene& scene) {
     game->hexPieces = assets.pieces;
     game->tile = assets.tile;
     game->canvas = canvasObject;
-    game->xSize = 8;
-    game->ySize = 10;
+    game->xSize = HexBoard::kColumns;
+    game->ySize = HexBoard::kRows;
     game->box = boxObject;
     game->cam = camera;
     game->selectButtonSFX = assets.sounds.click;

@@ -89,11 +89,11 @@ TEST_P(RowLayoutTest, LaysTheRowOnItsCells) {
     ASSERT_TRUE(RunUntilRowLaid());
 
     const int e = c.heapTop + 1;
-    ASSERT_EQ(static_cast<int>(game->board.size()), GameManager::RowWidth(e));
+    ASSERT_EQ(static_cast<int>(game->board.size()), HexBoard::RowWidth(e));
     EXPECT_EQ(game->boardOn, game->board);
     EXPECT_FALSE(game->hexAvail);
     EXPECT_TRUE(At(c.anchor.x, c.anchor.y));
-    for (int i = 0; i < GameManager::RowWidth(e); ++i) {
+    for (int i = 0; i < HexBoard::RowWidth(e); ++i) {
         const Piece p = At(i, e);
         ASSERT_TRUE(p) << "cell " << i;
         EXPECT_EQ(std::count(game->board.begin(), game->board.end(), p), 1);
@@ -111,7 +111,7 @@ TEST_P(RowLayoutTest, LaysTheRowOnItsCells) {
 
     // Shown one a frame, then let go together; afterwards gravity has its way.
     const int shownAfter = RunReveal();
-    EXPECT_EQ(shownAfter, GameManager::RowWidth(e));
+    EXPECT_EQ(shownAfter, HexBoard::RowWidth(e));
     EXPECT_TRUE(game->boardOn.empty());
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(Movable().empty());

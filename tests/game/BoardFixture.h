@@ -51,7 +51,7 @@ inline std::vector<std::string> MarkedBoard(int ySize, const std::vector<Cell>& 
     std::vector<std::string> rows;
     for (int y = ySize - 1; y >= 0; --y) {
         std::string line;
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             const bool zero = std::find(zeros.begin(), zeros.end(), Cell{x, y}) != zeros.end();
             line += std::string(x ? " " : "") + (zero ? "0" : "1");
         }
@@ -189,7 +189,7 @@ class BoardFixture : public ::testing::Test {
                     }
                     ++x;
                 }
-                ASSERT_EQ(x, GameManager::RowWidth(y)) << "row " << y;
+                ASSERT_EQ(x, HexBoard::RowWidth(y)) << "row " << y;
             }
         }
         engine.SetScreenSize(screenWidth, screenHeight);
@@ -280,7 +280,7 @@ class BoardFixture : public ::testing::Test {
         for (int step = 0; step < steps && !game->gameOver; ++step) {
             std::vector<Cell> cells;
             for (int y = 0; y < ySize; ++y) {
-                for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+                for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                     // Between two levels the next board is still hidden.
                     if (At(x, y) && (!favourPowerups || At(x, y)->activeSelf()))
                         cells.push_back({x, y});
@@ -351,7 +351,7 @@ class BoardFixture : public ::testing::Test {
         std::vector<std::string> rows;
         for (int y = ySize - 1; y >= 0; --y) {
             std::string line;
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 if (x) line += ' ';
                 const int c = ColourAt(x, y);
                 line += c < 0 ? "." : std::to_string(c);
@@ -365,7 +365,7 @@ class BoardFixture : public ::testing::Test {
         for (const Piece& p : list) {
             Cell found{-1, -1};
             for (int y = 0; y < ySize; ++y) {
-                for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+                for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                     if (p && At(x, y) == p) found = {x, y};
                 }
             }
@@ -376,7 +376,7 @@ class BoardFixture : public ::testing::Test {
     int Occupied() const {
         int n = 0;
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x)
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x)
                 n += At(x, y) ? 1 : 0;
         }
         return n;
@@ -386,7 +386,7 @@ class BoardFixture : public ::testing::Test {
         std::vector<Cell> out;
         auto free = [this](int x, int y) { return game->IsFree(x, y); };
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 MouseManager* m = MMAt(x, y);
                 if (!m || !m->canMove) continue;
                 bool moves = false;
@@ -408,7 +408,7 @@ class BoardFixture : public ::testing::Test {
         int occupied = 0;
         std::vector<GameObject*> seen;
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 const Piece p = At(x, y);
                 if (!p) continue;
                 ++occupied;

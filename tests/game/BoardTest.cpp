@@ -37,7 +37,7 @@ TEST_P(ModeTableTest, SetsColoursFlagsAndPanel) {
     // every draw gives colour 0.
     std::set<int> colours;
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             if (At(x, y)) colours.insert(ColourAt(x, y));
         }
     }
@@ -131,7 +131,7 @@ TEST_F(BoardTest, RevealsOnePiecePerFrameThenRequestsGravity) {
     EXPECT_FALSE(game->isShifting);
     EXPECT_TRUE(game->hexAvail);
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x)
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
             EXPECT_TRUE(At(x, y)->activeSelf());
     }
     // The scan of the next frame finds a full board and ends at once.
@@ -156,7 +156,7 @@ TEST_P(AdditiveStartTest, KeepsRowsZeroToFive) {
     EXPECT_EQ(Occupied(), GetParam().pieces);
     EXPECT_EQ(static_cast<int>(game->board.size()) + 1, GetParam().pieces);
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             EXPECT_EQ(static_cast<bool>(At(x, y)), y <= GetParam().topRow) << x << "," << y;
         }
     }

@@ -19,7 +19,7 @@ class ChillTest : public BoardFixture {
     std::vector<Cell> Unsupported() const {
         std::vector<Cell> out;
         for (int y = 1; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 if (!At(x, y)) continue;
                 const bool even = y % 2 == 0;
                 const bool left = even ? (x >= 1 && At(x - 1, y - 1)) : bool(At(x, y - 1));
@@ -44,7 +44,7 @@ class ChillTest : public BoardFixture {
     int MaxColour() const {
         int m = -1;
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x)
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x)
                 m = std::max(m, ColourAt(x, y));
         }
         return m;

@@ -218,7 +218,7 @@ TEST_F(GravityTest, PopInAFullBoardIsFollowedByGravity) {
     std::vector<std::string> rows;
     for (int y = ySize - 1; y >= 0; --y) {
         std::string line;
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             const bool group = x == 3 && y <= 2;  // (3, 0), (3, 1), (3, 2)
             line += std::string(x ? " " : "") + (group ? "0" : std::to_string(1 + (x + y) % 3));
         }
@@ -235,7 +235,7 @@ TEST_F(GravityTest, PopInAFullBoardIsFollowedByGravity) {
     ExpectConsistentGrid();
     // Three holes can only rest as one in row 8 under two in row 9: below that, all full.
     for (int y = 0; y < ySize - 2; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x)
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
             EXPECT_TRUE(At(x, y)) << x << "," << y;
     }
 }

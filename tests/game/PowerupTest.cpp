@@ -21,7 +21,7 @@ TEST_P(ProgHighestHexTest, FindsTheRightMostOpenPieceOfTheHighestRow) {
     ASSERT_NO_FATAL_FAILURE(StartGame(0, c.rows));
     ASSERT_TRUE(Settle());
     EXPECT_EQ(game->ProgFindHighestHex(), c.expected);
-    EXPECT_EQ(game->xSize, GameManager::RowWidth(ySize - 1)) << "left at the top row's width";
+    EXPECT_EQ(game->xSize, HexBoard::RowWidth(ySize - 1)) << "left at the top row's width";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,10 +16,10 @@ inline std::vector<std::string> DeadBoard(
     int ySize, const std::vector<std::pair<Cell, std::string>>& tokens = {}) {
     std::vector<std::vector<int>> c(static_cast<size_t>(ySize), std::vector<int>(8, -1));
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             std::vector<int> taken;
             auto at = [&](int nx, int ny) {
-                if (nx >= 0 && ny >= 0 && nx < GameManager::RowWidth(ny))
+                if (nx >= 0 && ny >= 0 && nx < HexBoard::RowWidth(ny))
                     taken.push_back(c[static_cast<size_t>(ny)][static_cast<size_t>(nx)]);
             };
             at(x - 1, y);
@@ -39,7 +39,7 @@ inline std::vector<std::string> DeadBoard(
     std::vector<std::string> rows;
     for (int y = ySize - 1; y >= 0; --y) {
         std::string line;
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             std::string token = std::to_string(c[static_cast<size_t>(y)][static_cast<size_t>(x)]);
             for (const auto& [cell, t] : tokens) {
                 // A bare letter keeps the cell's colour and adds the power-up.
@@ -92,7 +92,7 @@ class ProgFixture : public BoardFixture {
     int PowerupCount() const {
         int n = 0;
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x)
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x)
                 n += PowerupOf(MMAt(x, y)) ? 1 : 0;
         }
         return n;
@@ -100,7 +100,7 @@ class ProgFixture : public BoardFixture {
     int ColoursInPlay() const {
         std::vector<int> seen;
         for (int y = 0; y < ySize; ++y) {
-            for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+            for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
                 const int c = ColourAt(x, y);
                 if (c >= 0 && std::find(seen.begin(), seen.end(), c) == seen.end())
                     seen.push_back(c);

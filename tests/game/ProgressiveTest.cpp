@@ -37,7 +37,7 @@ TEST_F(ProgressiveTest, NewGameIsLevelTwoOnTheHudWithFourColoursAndTwoPowerups) 
     EXPECT_EQ(PowerupCount(), 2);
     EXPECT_LE(ColoursInPlay(), 4);
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x)
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
             EXPECT_LT(ColourAt(x, y), 4);
     }
 }
@@ -59,7 +59,7 @@ TEST_P(AdvanceTest, ClearPopsTheRestAndRebuildsASecondLater) {
     ASSERT_NO_FATAL_FAILURE(StartDeadLevel(c.from, c.fromGoal, c.fromGoal));
     std::vector<Piece> old;
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x)
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
             old.push_back(At(x, y));
     }
     const int scoreBefore = gui->score;
@@ -87,7 +87,7 @@ TEST_P(AdvanceTest, ClearPopsTheRestAndRebuildsASecondLater) {
     ASSERT_TRUE(Settle());
     ExpectConsistentGrid();
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x) {
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x) {
             EXPECT_TRUE(At(x, y)->activeSelf());
             EXPECT_EQ(At(x, y)->transform().localScale(), game->savedScale);
         }

@@ -225,7 +225,7 @@ TEST_P(LevelClearDuringShuffleTest, LeavesTheNextBoardWhole) {
     EXPECT_EQ(game->PieceCount(), 75);
     ExpectConsistentGrid();
     for (int y = 0; y < ySize; ++y) {
-        for (int x = 0; x < GameManager::RowWidth(y); ++x)
+        for (int x = 0; x < HexBoard::RowWidth(y); ++x)
             EXPECT_TRUE(At(x, y) && At(x, y)->activeSelf()) << x << "," << y;
     }
 }

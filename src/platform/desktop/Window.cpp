@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 namespace hb {
 

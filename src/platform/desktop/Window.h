@@ -11,7 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 struct GLFWwindow;
 

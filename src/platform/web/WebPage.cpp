@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 namespace hb {
 

@@ -10,7 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 namespace hb {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 #include <GLES2/gl2.h>
 

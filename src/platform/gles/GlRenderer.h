@@ -14,7 +14,7 @@
 
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 namespace hb {
 
