@@ -84,6 +84,8 @@ int Start() {
     app->ads = std::make_unique<WebAdService>(engine.testAds());
     engine.SetAds(app->ads.get());
 
+    // A page cannot close itself: the menu's way out stays in the scene, hidden.
+    engine.SetCanQuit(false);
     // A new board every visit, as every desktop launch.
     engine.random().Seed(std::random_device{}());
     app->page.Resize();

@@ -34,7 +34,7 @@ void MenuKeys::Update() {
         return;
     }
     if (Input::GetKeyDown(Key::Escape)) {
-        if (exitConfirm) exitConfirm->SetActive(true);
+        if (exitConfirm && Application::canQuit()) exitConfirm->SetActive(true);
         return;
     }
     MouseDrag* drag = mainHex ? mainHex->GetComponent<MouseDrag>() : nullptr;

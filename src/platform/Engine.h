@@ -133,6 +133,9 @@ class Engine {
     void SetAds(AdService* service);  // not owned; null: back to the test service
 
     void Quit() { quitRequested_ = true; }
+    // A backend that has no way to end the program (a page) says so before the first scene.
+    void SetCanQuit(bool can) { canQuit_ = can; }
+    bool canQuit() const { return canQuit_; }
     uint64_t NextObjectId() { return nextObjectId_++; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -148,6 +151,7 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<GameObject>> keepAlive_;
     std::string pendingLoad_;
+    bool canQuit_ = true;
 
     Scheduler scheduler_;
     RandomSource random_;

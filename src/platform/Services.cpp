@@ -116,6 +116,9 @@ namespace Application {
 void Quit() {
     E().Quit();
 }
+bool canQuit() {
+    return E().canQuit();
+}
 }  // namespace Application
 
 namespace Advertisement {

@@ -62,6 +62,9 @@ void DontDestroyOnLoad(GameObject* object);
 
 namespace Application {
 void Quit();
+// Whether the program can end itself: a page cannot close its tab, so there nothing that
+// offers to leave is shown.
+bool canQuit();
 }
 
 // The rewarded-ad service of the running engine (see Ads.h): answers come at the start

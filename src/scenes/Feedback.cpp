@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -74,7 +75,7 @@ void Feedback::Update() {
 
     if (bestText) {
         const int best = prefs::HighScore(levelNum_);
-        bestText->SetText("best: " + std::to_string(best));
+        bestText->SetText("best: " + Grouped(best));
     }
     const bool paused = g->pauseText && g->pauseText->activeSelf();
     if (pauseSymbol) pauseSymbol->SetActive(!paused);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/HexBoard.h"
+#include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -86,7 +87,7 @@ void ShadowedText(DrawList& list, Font& font, const std::string& text, Vector2 c
 }
 
 std::string Signed(int v) {
-    return "+" + std::to_string(v);
+    return "+" + Grouped(v);
 }
 
 // The screen rectangle of a HUD label.
@@ -456,7 +457,7 @@ bool PopLabels::Track(const FeedbackView& v) {
             }
             if (emptied && !gm.chillMode && gm.box) {
                 const Vector3 centre = gm.box->transform().position();
-                Add("+3000", {centre.x, centre.y}, true, v.clock);
+                Add("+3,000", {centre.x, centre.y}, true, v.clock);
             }
         }
     }
@@ -468,10 +469,22 @@ void PopLabels::AddBounds(const FeedbackView& v, Rect* r) const {
     const float ppu = v.ppu;
     for (const Label& l : labels_) {
         const float rise = (l.big ? 0.6f : 0.9f) * ppu;
-        const float halfW = (l.big ? 2.2f : 1.3f) * ppu, halfH = (l.big ? 0.6f : 0.3f) * ppu;
+        const float halfW = (l.big ? 2.2f : 1.3f) * ppu, halfH = (l.big ? 0.6f : 0.38f) * ppu;
         *r = Union(*r, Rect{l.at.x - halfW - std::abs(l.drift) * ppu, l.at.y - halfH,
                             2 * halfW + 2 * std::abs(l.drift) * ppu, 2 * halfH + rise});
     }
+}
+
+PopLabels::PointsLook PopLabels::LookAt(float age, float life) {
+    // The selection pill's ground, a touch denser: over lemon or pearl the amber digits
+    // keep well over 4.5:1.
+    const Color ground{0.06f, 0.07f, 0.12f, 0.9f};
+    float alpha = 1;
+    if (age > kSolidSeconds && life > kSolidSeconds) {
+        const float k = std::clamp((age - kSolidSeconds) / (life - kSolidSeconds), 0.0f, 1.0f);
+        alpha = 1 - k * k;
+    }
+    return {WithAlpha(ui::kHighlight, alpha), WithAlpha(ground, ground.a * alpha)};
 }
 
 // Points rising from where they were scored.
@@ -490,8 +503,12 @@ void PopLabels::Draw(FeedbackPainter& p) const {
             ShadowedText(p.list, *p.font, l.text, {at.x, at.y - 0.2f * ppu},
                          std::round(1.0f * ppu), WithAlpha(ui::kHighlight, alpha));
         } else {
-            ShadowedText(p.list, *p.font, l.text, at, std::round(0.52f * ppu),
-                         WithAlpha(ui::kHighlight, alpha));
+            const PointsLook look = LookAt(p.view.clock - l.born, l.life);
+            const float px = std::round(0.52f * ppu);
+            const float w = p.font->MeasureText(l.text, px) + px * 0.8f, h = px * 1.3f;
+            uidraw::FillRoundedRect(p.list, {at.x - w / 2, at.y - h / 2, w, h}, h / 2, look.ground);
+            p.font->AppendText(p.list, l.text, at.x, at.y - px * 0.36f, px, look.text,
+                               TextAlign::Center);
         }
         p.EndPart(kFirstLabelPart + l.id);
     }

@@ -136,10 +136,17 @@ class GroupValue {
     Vector3 top_{};  // world point above the group where the value shows
 };
 
-// The points of a pop rising from where it was, and a big "+3000" when play empties the
+// The points of a pop rising from where it was, and a big "+3,000" when play empties the
 // board.
 class PopLabels {
   public:
+    // A pop's points sit on a dark pill, at full strength for their first half-second
+    // (they rise over pieces of every colour and must read on each), then fade.
+    static constexpr float kSolidSeconds = 0.5f;
+    struct PointsLook {
+        Color text, ground;  // the ground is the pill, drawn over whatever is under it
+    };
+    static PointsLook LookAt(float age, float life);
     int live() const { return static_cast<int>(labels_.size()); }
     void Start(const GUIManager& gui) { lastScore_ = gui.score; }
     bool Track(const FeedbackView& v);

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "scenes/Feedback.h"
 #include "scenes/HudWidgets.h"
+#include "scenes/Moments.h"
 #include "scenes/Scenes.h"
 
 namespace hb::scenes {
@@ -184,17 +185,25 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     feedback->pauseSymbol = bars;
     feedback->playSymbol = play;
 
+    GameObject* endCard = nullptr;
+    GameObject* offerCard = nullptr;
+    Text* offerCaption = nullptr;
+    Button* offerRestart = nullptr;
+
     // --- game over: how it ended, then a new game or the menu
     GameObject* over = MakeRect(scene, "GameOverPanel", canvas, Fill());
     gui->gameOverPanel = over;
     {
-        GameObject* card = ModalCard(scene, over, "GameOverCard", 770);
+        GameObject* card = ModalCard(scene, over, "GameOverCard", 850);
         gui->gameOverText =
             MakeLabel(scene, "GameOverText", card, At(kTopCentre, {0, -44}, {640, 210}, kTopPivot),
                       "no more moves", 80);
+        endCard = card;
+        // Under the title: our line when there is one (see GameMoments), then the score.
         gui->finalScoreText =
             MakeLabel(scene, "FinalScoreText", card,
                       At(kTopCentre, {0, -264}, {640, 76}, kTopPivot), "score: 0", 56, kCaption);
+
         MakeButton(scene, "RestartButton", card,
                    At({0.5f, 0}, {0, 220}, {560, kButtonHeight}, {0.5f, 0}), "play again",
                    ButtonStyle::Primary, Call(gui, &GUIManager::RestartGame), sfx);
@@ -208,28 +217,42 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     GameObject* ad = MakeRect(scene, "AdPanel", canvas, Fill());
     gui->adPanel = ad;
     {
-        GameObject* card = ModalCard(scene, ad, "AdCard", 800);
+        // The tallest card but the pause card, a little lower than the others so that
+        // its top still clears the HUD panels.
+        GameObject* card = ModalCard(scene, ad, "AdCard", 900, -16);
         gui->gameOverAdText =
             MakeLabel(scene, "GameOverAdText", card,
-                      At(kTopCentre, {0, -44}, {640, 110}, kTopPivot), "no more moves", 80);
-        MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -172}, {640, 56}, kTopPivot),
-                  "watch an ad to get", 44, kCaption);
+                      At(kTopCentre, {0, -40}, {640, 110}, kTopPivot), "no more moves", 80);
+        offerCard = card;
+        // Under the title our lines (see GameMoments): which way a challenge got stuck,
+        // then the score and the best. Then what an ad would give, or why it will not.
+        offerCaption =
+            MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -256}, {660, 100}, kTopPivot),
+                      GameMoments::kOfferCaption, 40, kCaption);
         gui->adText =
-            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -236}, {640, 110}, kTopPivot),
+            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -350}, {640, 110}, kTopPivot),
                       "CLEAR 5 HEX", 76, kHighlight);
         Button* show = MakeButton(scene, "ShowAdButton", card,
-                                  At(kTopCentre, {0, -392}, {560, kButtonHeight}, kTopPivot),
+                                  At(kTopCentre, {0, -478}, {560, kButtonHeight}, kTopPivot),
                                   "watch ad", ButtonStyle::Primary, nullptr, sfx);
         // Usable once an ad has loaded.
         show->interactable = false;
-        MakeButton(scene, "AdRestartButton", card,
-                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
-                   ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
+        offerRestart =
+            MakeButton(scene, "AdRestartButton", card,
+                       At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                       ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
         MakeButton(scene, "AdMenuButton", card,
                    At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     ad->SetActive(false);
+
+    // The big moments: over the board's effects, and their lines on the two cards.
+    GameMoments* moments = AddMoments(effects, offerCard, endCard, gui, game);
+    moments->offerCaption = offerCaption;
+    moments->offerReward = gui->adText;
+    moments->offerRestart = offerRestart;
+    moments->endScore = gui->finalScoreText;
 
     // --- last on the canvas: a control under a hovering mouse brightens
     GameObject* veil = MakeRect(scene, "HoverVeil", canvas, Fill());

@@ -7,6 +7,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -258,6 +259,18 @@ PrefabPtr MakeShuffleSwirl() {
 
 // --- the level banner ---------------------------------------------------------------------------
 
+// The HUD's written line names the level to reach next ("level 2: 30000" while level 1 is
+// played); the banner names the level being played, which is the level counter itself.
+std::string LevelBanner::LevelTitle(int level, int goal) {
+    return "level " + std::to_string(level) + " \xC2\xB7 reach " + Grouped(goal);
+}
+std::string LevelBanner::LevelCaption(int level) {
+    return level >= kLastLevel ? "The last level: reach it to win." : std::string();
+}
+std::string LevelBanner::LevelClearTitle(int level) {
+    return "level " + std::to_string(level) + " clear!";
+}
+
 void LevelBanner::Show(const std::string& big, const std::string& small, float seconds) {
     if (title) title->SetText(big);
     if (caption) caption->SetText(small);
@@ -275,19 +288,25 @@ void LevelBanner::Update() {
     if (game->proglvlchanged && !seenChange_ && !game->gameOver && game->progLV >= 1) {
         seenChange_ = true;
         const GUIManager* gui = GUIManager::instance.get();
-        Show("level " + std::to_string(game->progLV + 1) + " clear!",
-             gui ? "score: " + std::to_string(gui->score) : std::string(), 1.0f);
+        Show(LevelClearTitle(game->progLV), gui ? "score: " + Grouped(gui->score) : std::string(),
+             1.0f);
     }
     if (game->progLV != seenLevel_) {
-        // The level number the HUD shows is the level counter plus one.
         seenLevel_ = game->progLV;
         seenChange_ = false;
-        const int shown = game->progLV + 1;
-        Show(shown >= 13 ? "last level" : "level " + std::to_string(shown),
-             (shown >= 13 ? "to win: " : "goal: ") + std::to_string(game->progMIN), 1.8f);
+        Show(LevelTitle(game->progLV, game->progMIN), LevelCaption(game->progLV), 1.8f);
     }
     if (!game->proglvlchanged) seenChange_ = false;
     if (shownFor_ >= showFor_) return;
+    // A panel that opens (the end, the offer, the pause) ends the banner: it sits over the
+    // board's middle, where the panel's card is.
+    const GUIManager* gui = GUIManager::instance.get();
+    const auto up = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+    if (gui && (up(gui->gameOverPanel) || up(gui->adPanel) || up(gui->pauseText))) {
+        shownFor_ = showFor_;
+        if (card) card->SetActive(false);
+        return;
+    }
 
     // Pop in with a little overshoot, hold, fade out.
     shownFor_ += Time::deltaTime();

@@ -26,9 +26,14 @@ class LevelBanner : public Component {
   public:
     Ref<GameObject> card;  // hidden while nothing is shown
     Ref<Image> cardImage;
-    Ref<Text> title;    // "level 3 clear!", then "level 4"
-    Ref<Text> caption;  // "goal: 93000"
+    Ref<Text> title;    // "level 3 clear!", then "level 4 · reach 93,000"
+    Ref<Text> caption;  // the score at a clear; at the last level, that it wins
     float titleSize = 104, captionSize = 54;
+    static constexpr int kLastLevel = 12;
+    // "level 1 · reach 30,000": the level being played and its goal.
+    static std::string LevelTitle(int level, int goal);
+    static std::string LevelCaption(int level);  // what else to know, or nothing
+    static std::string LevelClearTitle(int level);
     void Start() override;  // builds the card, in progressive games only
     void Update() override;
 

@@ -16,6 +16,7 @@
 #include "scenes/AdOfferLook.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
+#include "scenes/Moments.h"
 #include "scenes/PowerupEffects.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
@@ -200,6 +201,9 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+    if (GameObject* effects = scene.FindIncludingInactive("BoardEffects")) {
+        effects->GetComponent<GameMoments>()->stingers = assets.sounds.stingers;
+    }
 
     // The music: its carrier survives restarts, so the loop plays on; the menu ends it.
     GameObject* music = scene.CreateObject("Music");

@@ -15,6 +15,8 @@
 #include "platform/SceneRenderer.h"
 #include "platform/text/Font.h"
 #include "scenes/Feedback.h"
+#include "scenes/FeedbackEffects.h"
+#include "scenes/Look.h"
 
 namespace hb::testing {
 namespace {
@@ -213,6 +215,32 @@ TEST_F(FeedbackTest, EffectsFarApartRedrawApart) {
     }
     EXPECT_GE(rects.size(), 2u) << shown;
     EXPECT_LT(area, around.Area() / 2) << "one box round the wobble and the selection:" << shown;
+}
+
+// A pop's points rise over pieces of every colour: on their pill, laid over any piece's
+// face (unselected, or lit as a selection), they keep 4.5:1 for their first half-second,
+// from the first frame on, and only then fade.
+TEST(PopPointsLookTest, ReadOnEveryPieceForTheirFirstHalfSecond) {
+    auto over = [](Color top, Color under) {
+        return Color(top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+                     top.b * top.a + under.b * (1 - top.a), 1);
+    };
+    constexpr float kLife = 0.9f;
+    for (int i = 0; i < look::PieceColorCount(); ++i) {
+        const Color base = look::PieceBaseColor(i);
+        const Color lit{std::min(base.r, 1.0f), std::min(base.g, 1.0f), std::min(base.b, 1.0f), 1};
+        for (const Color face : {look::PieceColor(i), lit}) {
+            for (int step = 0; step <= 10; ++step) {
+                const float age = scenes::PopLabels::kSolidSeconds * static_cast<float>(step) / 10;
+                const scenes::PopLabels::PointsLook l = scenes::PopLabels::LookAt(age, kLife);
+                const Color ground = over(l.ground, face);
+                EXPECT_GE(look::ContrastRatio(over(l.text, ground), ground), 4.5f)
+                    << "colour " << i << " at " << age << " s";
+            }
+        }
+    }
+    EXPECT_LT(scenes::PopLabels::LookAt(0.85f, kLife).text.a, 0.25f);
+    EXPECT_EQ(scenes::PopLabels::LookAt(kLife, kLife).text.a, 0.0f);
 }
 
 TEST(FeedbackOffTest, EffectsLeaveTheGameAsItIs) {

@@ -17,7 +17,7 @@ const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/s
 const SHOTS = process.env.HEXBLOOM_SHOTS || '';
 const BACKGROUND = [17, 22, 38];
 // Piece colours as a player sees them unselected (the look's PieceColor table).
-const PALETTE = [[255, 150, 20], [80, 210, 255], [24, 178, 130], [234, 214, 10],
+const PALETTE = [[255, 129, 24], [80, 210, 255], [24, 185, 115], [254, 222, 10],
                  [52, 112, 255], [238, 16, 16], [194, 38, 180], [238, 240, 246]];
 
 let server, browser, page, url;
@@ -154,6 +154,9 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   await until('the spinning wheel', () => dump('/menu/mainHex/isRotating'));
   await page.waitForTimeout(300);
   await shot('phone-menu.png');
+  // A page cannot quit: the menu's exit control is in the scene (the dump lists it), hidden.
+  const exit = (await dump('/ui/controls')).find((c) => c.name === 'ExitButton');
+  assert.ok(exit && !exit.shown, 'the exit control is there, hidden');
   assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'suspended',
                'Web Audio waits for the first gesture');
 
@@ -176,9 +179,17 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
   assert.equal(game.flags.timedMode, true);
 
-  // Pause and resume through the pause control.
+  // Pause and resume through the pause control. The pause dims the letterbox bands above
+  // and below the picture too, not only the picture.
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), true);
+  await page.waitForTimeout(400);
+  const paused = await shot('phone-paused.png');
+  const dimmed = BACKGROUND.map((v, i) => v * 0.34 + [3.8, 5.1, 11.5][i] * 0.66);
+  for (const y of [4, paused.height - 5]) {
+    assert.ok(close(paused.pixel(paused.width / 2, y), dimmed, 3),
+              `the band at row ${y} is dimmed: ${paused.pixel(paused.width / 2, y)}`);
+  }
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), false);
 
