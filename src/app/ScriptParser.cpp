@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "game/HexBoard.h"
+#include "platform/Backend.h"
+#include "platform/Printable.h"
 
 namespace hb::script {
 
@@ -265,6 +267,25 @@ class LineParser {
         return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
     }
 
+    bool ReadKey(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 2, spec.usage)) return false;
+        c->text = t_[1].text;
+        Key key;
+        if (!KeyFromName(c->text, &key)) {
+            return Fail("key: unknown key " + Quote(c->text) +
+                        " (Right, Left, Up, Down, Enter, Escape, Space, Tab, F11 or a letter "
+                        "A-Z)");
+        }
+        c->ints.push_back(static_cast<long long>(key));
+        if (t_.size() == 3) {
+            if (t_[2].text != "ctrl") {
+                return Fail("key: expected 'ctrl' after the key, got " + Quote(t_[2].text));
+            }
+            c->flag = true;
+        }
+        return true;
+    }
+
     bool Touch(const CommandSpec& spec, Command* c) {
         if (!Args(3, 3, spec.usage)) return false;
         const std::string& phase = t_[1].text;
@@ -437,6 +458,8 @@ const CommandSpec kCommands[] = {
     {"touch", Op::TouchDown, "touch down|move|up PX PY", {}, &LineParser::Touch},
     {"swipe", Op::Swipe, "swipe PX0 PY0 PX1 PY1 [SECONDS]",
      {PixelArg(), PixelArg(), PixelArg(), PixelArg(), OptionalSecondsArg("swipe", 0.2)}},
+    {"key", Op::Key, "key NAME [ctrl]", {}, &LineParser::ReadKey},
+    {"move", Op::Move, "move PX PY", {PixelArg(), PixelArg()}},
     {"ad", Op::Ad, "ad complete|skip|fail-load|fail-show", {}, &LineParser::Ad},
     {"dump", Op::Dump, "dump [POINTER]", {OptionalPointerArg()}},
     {"expect", Op::Expect, "expect POINTER JSON", {}, &LineParser::Expect},
@@ -543,51 +566,7 @@ bool ParseDecimal(const std::string& s, double* out) {
 }
 
 std::string Printable(const std::string& s, size_t maxChars) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    size_t n = 0, i = 0;
-    while (i < s.size()) {
-        if (++n > maxChars) {
-            out += "...";
-            break;
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        // A whole UTF-8 sequence is shown as it is; every other byte that is not plain
-        // printable ASCII is escaped, so garbage never reaches the terminal raw.
-        size_t len = c < 0x80             ? 1
-                     : (c & 0xe0) == 0xc0 ? 2
-                     : (c & 0xf0) == 0xe0 ? 3
-                     : (c & 0xf8) == 0xf0 ? 4
-                                          : 0;
-        if (len > 1) {
-            bool valid = i + len <= s.size() && c != 0xc0 && c != 0xc1 && c <= 0xf4;
-            for (size_t k = 1; valid && k < len; ++k)
-                valid = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
-            if (valid && len == 3) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                // Overlong forms and the surrogate halves.
-                valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
-            }
-            if (valid && len == 4) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-            }
-            if (valid) {
-                out.append(s, i, len);
-                i += len;
-                continue;
-            }
-        }
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out;
+    return hb::Printable(s, maxChars);
 }
 
 bool Reader::ReadLine(std::string* raw) {
@@ -604,7 +583,8 @@ bool Reader::ReadLine(std::string* raw) {
             // The file buffer throws on a failed read (a folder, an I/O error).
             const int err = errno;
             in_.setstate(std::ios::badbit);
-            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") + std::strerror(err));
+            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") +
+                                         Printable(std::strerror(err), 200));
             return false;
         }
         if (Traits::eq_int_type(ch, Traits::eof())) {

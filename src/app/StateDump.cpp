@@ -7,7 +7,9 @@
 #include "ads/AdManager.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "menus/KeyControls.h"
 #include "menus/MenuDump.h"
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 #include "platform/Components.h"
 #include "platform/Engine.h"
@@ -246,6 +248,21 @@ OrderedJson AdsSection(Engine& engine, const AdManager& ads, const AdInitialize*
     return a;
 }
 
+// Where the keys are: the board cursor's cell (null while its ring is hidden or a panel
+// covers the board) and the focused control of a panel. Null outside the game and menu.
+OrderedJson FocusSection(Scene* scene) {
+    const GameKeys* gameKeys = FindInScene<GameKeys>(scene);
+    const MenuKeys* menuKeys = FindInScene<MenuKeys>(scene);
+    if (!gameKeys && !menuKeys) return nullptr;
+    OrderedJson f = OrderedJson::object();
+    const BoardCursor* cursor = gameKeys ? gameKeys->cursor.get() : nullptr;
+    const auto cell = cursor ? cursor->Cell() : std::nullopt;
+    f["cell"] = cell ? OrderedJson::array({cell->first, cell->second}) : OrderedJson(nullptr);
+    const GameObject* control = gameKeys ? gameKeys->focus.focused() : menuKeys->focus.focused();
+    f["control"] = control ? OrderedJson(control->name) : OrderedJson(nullptr);
+    return f;
+}
+
 void WriteString(const std::string& s, std::string& out) {
     out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -427,6 +444,7 @@ OrderedJson StateJson(Engine& engine) {
     const AdManager* ads = FindInScene<AdManager>(scene);
     d["ads"] =
         ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene)) : OrderedJson(nullptr);
+    d["focus"] = FocusSection(scene);
     return d;
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -132,6 +133,13 @@ class Engine {
     TestAdService& testAds() { return *testAds_; }
     void SetAds(AdService* service);  // not owned; null: back to the test service
 
+    // What the game says for a screen reader (a page's live region reads it out); the
+    // backend takes them after each frame. Only the page listens; elsewhere they pile up
+    // to a few dozen at most.
+    void Announce(std::string text);
+    std::vector<std::string> TakeAnnouncements() { return std::exchange(announcements_, {}); }
+    const std::vector<std::string>& announcements() const { return announcements_; }
+
     void Quit() { quitRequested_ = true; }
     // A backend that has no way to end the program (a page) says so before the first scene.
     void SetCanQuit(bool can) { canQuit_ = can; }
@@ -188,6 +196,7 @@ class Engine {
     uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::string> announcements_;
     Engine* previousCurrent_ = nullptr;
 };
 

@@ -51,6 +51,12 @@ hb::Touch GetTouch(int index) {
 bool GetKeyDown(Key key, bool ctrl) {
     return E().input().keyDown(key, ctrl);
 }
+const std::vector<KeyPress>& GetKeys() {
+    return E().input().keys();
+}
+bool PointerMoved() {
+    return E().input().pointerMoved();
+}
 }  // namespace Input
 
 namespace Random {

@@ -28,6 +28,10 @@ int touchCount();
 hb::Touch GetTouch(int index);
 // The key went down in this frame (with Control held, when asked).
 bool GetKeyDown(Key key, bool ctrl = false);
+// Every key that went down in this frame, in the order pressed.
+const std::vector<KeyPress>& GetKeys();
+// The pointer moved or went down in this frame.
+bool PointerMoved();
 }  // namespace Input
 
 namespace Random {

@@ -71,7 +71,7 @@ void Feedback::Update() {
     GUIManager* g = gui.get();
     if (!gm || !g) return;
     const float ppu = gm->cam ? 1.0f / std::max(1e-6f, gm->cam->UnitsPerPixel()) : 1.0f;
-    const FeedbackView v{*gm, *g, clock_, ppu, engine()};
+    const FeedbackView v{*gm, *g, clock_, ppu, engine(), prefs::MotionOn()};
 
     if (bestText) {
         const int best = prefs::HighScore(levelNum_);
@@ -111,7 +111,7 @@ void Feedback::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
     const GUIManager* g = gui.get();
     if (!gm || !g || !gm->cam) return;
     const float ppu = 1.0f / std::max(1e-6f, gm->cam->UnitsPerPixel());
-    const FeedbackView v{*gm, *g, clock_, ppu, engine()};
+    const FeedbackView v{*gm, *g, clock_, ppu, engine(), prefs::MotionOn()};
     // Each effect is its own thing on screen: a label rising at one end of the board and a
     // selection breathing at the other redraw their own two small rectangles, not one box
     // around both with the board under it.

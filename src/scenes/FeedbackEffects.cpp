@@ -26,6 +26,8 @@ constexpr float kPulsePeriod = 1.1f;  // seconds
 // The outline breathes slowly: thirty steps a second look as smooth as every refresh (a
 // step moves its colour by a few levels at most) and draw half the frames.
 constexpr float kPulseSteps = 30.0f;
+// Without motion the outline fades in over this long instead of breathing.
+constexpr float kStillFade = 0.2f;
 constexpr float kWobbleTime = 0.32f;
 constexpr float kWobbleDegrees = 8.0f;
 constexpr float kPopLabelLife = 0.9f;
@@ -176,6 +178,7 @@ bool Wobble::Track(const FeedbackView& v) {
     if (mark_.active && (!mark_.piece || v.clock - mark_.born > kWobbleTime)) {
         mark_ = {};
     }
+    still_ = !v.motion;
     return mark_.active;
 }
 
@@ -192,7 +195,8 @@ void Wobble::Draw(FeedbackPainter& p) const {
         const FeedbackView& v = p.view;
         GameObject* piece = mark_.piece.get();
         const float t = std::clamp((v.clock - mark_.born) / kWobbleTime, 0.0f, 1.0f);
-        const float degrees = kWobbleDegrees * std::sin(t * 3 * 2 * kPi) * (1 - t);
+        const float degrees =
+            still_ ? 0.0f : kWobbleDegrees * std::sin(t * 3 * 2 * kPi) * (1 - t);
         const float a = degrees * kPi / 180.0f, ca = std::cos(a), sa = std::sin(a);
         auto drawMesh = [&](const MeshRenderer& r, bool turned) {
             if (!r.mesh) return;
@@ -223,6 +227,23 @@ void Wobble::Draw(FeedbackPainter& p) const {
             GameObject* icon = piece->transform().GetChild(i)->gameObject();
             if (!icon->activeSelf()) continue;
             if (auto* r = icon->GetComponent<MeshRenderer>()) drawMesh(*r, true);
+        }
+        if (still_) {
+            // The tap still shows: a pale flash over the piece that fades out.
+            const Vector3 c = piece->transform().position();
+            const float radius =
+                look::kPieceRadius * v.game.gameObject()->transform().lossyScale().x;
+            const uint32_t flash = Color(1, 1, 1, 0.35f * (1 - t)).Packed();
+            const Vector2 centre = v.Screen(c);
+            const uint32_t mid = list.AddVertex(centre.x, centre.y, flash);
+            uint32_t first = 0;
+            for (int k = 0; k < 6; ++k) {
+                const Vector2 q = v.Screen(Corner(c, radius, k));
+                const uint32_t at = list.AddVertex(q.x, q.y, flash);
+                if (k == 0) first = at;
+            }
+            for (uint32_t k = 0; k < 6; ++k)
+                list.AddTriangle(mid, first + k, first + (k + 1) % 6);
         }
     }
     p.EndPart(kWobblePart);
@@ -337,6 +358,15 @@ bool GroupOutline::Track(const FeedbackView& v, const Selection& selection, bool
             }
         }
     }
+    if (changed) shownAt_ = v.clock;
+    still_ = !v.motion;
+    if (still_) {
+        // No breathing: the outline fades in once and then holds still.
+        fade_ = std::clamp((v.clock - shownAt_) / kStillFade, 0.0f, 1.0f);
+        const bool fading = !selection.empty() && v.clock - shownAt_ <= kStillFade + 1e-4f;
+        return changed || fading;
+    }
+    fade_ = 1;
     const long pulseStep = static_cast<long>(std::floor(v.clock * kPulseSteps));
     const bool pulseMoved = !selection.empty() && pulseStep != pulseStep_;
     pulseStep_ = pulseStep;
@@ -356,11 +386,11 @@ void GroupOutline::Draw(FeedbackPainter& p) const {
     if (!segments_.empty()) {
         const float ppu = p.view.ppu;
         const float at = static_cast<float>(pulseStep_) / kPulseSteps;
-        const float beat = 0.5f + 0.5f * std::sin(at * 2 * kPi / kPulsePeriod);
-        const Color c = Mix(kOutlineWarm, {1, 1, 1, 1}, beat);
+        const float beat = still_ ? 0.5f : 0.5f + 0.5f * std::sin(at * 2 * kPi / kPulsePeriod);
+        const Color c = WithAlpha(Mix(kOutlineWarm, {1, 1, 1, 1}, beat), fade_);
         const float half = kOutlineHalfWidth * (0.85f + 0.3f * beat) * ppu;
         // A dark line under the bright one keeps it clear on light pieces too.
-        const Color dark{0.03f, 0.04f, 0.09f, 0.9f};
+        const Color dark{0.03f, 0.04f, 0.09f, 0.9f * fade_};
         const float darkHalf = half + std::max(1.5f, 0.02f * ppu);
         for (const auto& [halfWidth, color] : {std::pair{darkHalf, dark}, std::pair{half, c}}) {
             const uint32_t rgba = color.Packed();
@@ -424,6 +454,7 @@ void PopLabels::Add(const std::string& text, Vector2 at, bool big, float clock) 
 }
 
 bool PopLabels::Track(const FeedbackView& v) {
+    still_ = !v.motion;
     const GameManager& gm = v.game;
     const int score = v.gui.score;
     const int gained = score - lastScore_;
@@ -495,8 +526,8 @@ void PopLabels::Draw(FeedbackPainter& p) const {
         const float fadeIn = l.big ? 0.12f : 0.1f;
         const float alpha =
             t < fadeIn ? t / fadeIn : 1 - std::pow((t - fadeIn) / (1 - fadeIn), 2.0f);
-        const float rise = (l.big ? 0.6f : 0.9f) * ppu * (1 - (1 - t) * (1 - t));
-        const Vector2 at{l.at.x + l.drift * ppu * t, l.at.y + rise};
+        const float rise = still_ ? 0.0f : (l.big ? 0.6f : 0.9f) * ppu * (1 - (1 - t) * (1 - t));
+        const Vector2 at{l.at.x + (still_ ? 0.0f : l.drift * ppu * t), l.at.y + rise};
         if (l.big) {
             ShadowedText(p.list, *p.font, "board clear", {at.x, at.y + 0.55f * ppu},
                          std::round(0.5f * ppu), WithAlpha(ui::kText, alpha));

@@ -28,6 +28,9 @@ struct FeedbackView {
     float clock;  // the layer's own clock, seconds
     float ppu;    // screen pixels per world unit (1 without a camera)
     Engine& engine;
+    // The player's motion switch: off, every effect that moves shows as a short fade
+    // instead (nothing turns, rises, drifts or breathes).
+    bool motion = true;
     Vector2 Screen(Vector3 world) const;
 };
 
@@ -89,6 +92,7 @@ class Wobble {
         float born = 0;
     };
     Mark mark_;
+    bool still_ = false;  // without motion: a flash that fades instead of a wobble
 };
 
 // The piece under a hovering mouse lights up a little, and so does a control under it (the
@@ -121,6 +125,9 @@ class GroupOutline {
     };
     std::vector<Segment> segments_;
     long pulseStep_ = 0;  // the breathing's step, kPulseSteps a second
+    float shownAt_ = 0;   // when the group was selected: without motion it fades in
+    bool still_ = false;  // drawn without motion
+    float fade_ = 1;      // how far it has faded in (1 with motion)
 };
 
 // What popping the selected group would score, on a pill above it.
@@ -169,6 +176,7 @@ class PopLabels {
     int lastScore_ = 0;  // what the last frame saw, to tell a pop
     std::vector<Label> labels_;
     uint32_t made_ = 0;
+    bool still_ = false;  // without motion the points stay where they were and fade
 };
 
 // The last seconds and the last moves: the counter turns urgent red and a ring beats round

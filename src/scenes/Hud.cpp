@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "platform/Scene.h"
+#include "prefs/Prefs.h"
 #include "scenes/Feedback.h"
 #include "scenes/HudWidgets.h"
 #include "scenes/Moments.h"
@@ -153,28 +154,29 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
         // The tallest card: its top stays below the HUD panels (the dimmed score is not cut
         // through) and its bottom row of buttons where it always was.
         GameObject* card = ModalCard(scene, pause, "PauseCard", 950, -30);
-        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -30}, {640, 100}, kTopPivot),
+        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -22}, {640, 84}, kTopPivot),
                   "paused", 80);
-        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -128}, {640, 56}, kTopPivot),
+        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -104}, {640, 44}, kTopPivot),
                   "best", 44, kCaption);
         gui->highscoreText =
-            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -178}, {640, 96}, kTopPivot),
+            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -140}, {640, 76}, kTopPivot),
                       "00000", 76, kHighlight);
-        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -288}, {620, 140}, kTopPivot),
+        // Three settings rows (the motion switch joins them once the scene is built).
+        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -224}, {620, 120}, kTopPivot),
                    "Music", "music", Call(gui, &GUIManager::SoundOn),
                    Call(gui, &GUIManager::SoundOff), sfx);
-        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -430}, {620, 140}, kTopPivot),
+        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -348}, {620, 120}, kTopPivot),
                    "Sounds", "sounds", Call(gui, &GUIManager::EffectsOn),
                    Call(gui, &GUIManager::EffectsOff), sfx);
         MakeButton(scene, "ResumeButton", card,
-                   At({0.5f, 0}, {0, 216}, {560, kButtonHeight}, {0.5f, 0}), "resume",
+                   At({0.5f, 0}, {0, 204}, {560, kButtonHeight}, {0.5f, 0}), "resume",
                    ButtonStyle::Primary, Call(gui, &GUIManager::ResumeButton), sfx);
         // Ways out of a game in progress; both keep a better score as the best.
         MakeButton(scene, "PauseRestartButton", card,
-                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                   At({0.5f, 0}, {-145, 44}, {270, kButtonHeight}, {0.5f, 0}), "restart",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
         MakeButton(scene, "PauseMenuButton", card,
-                   At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
+                   At({0.5f, 0}, {145, 44}, {270, kButtonHeight}, {0.5f, 0}), "menu",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     pause->SetActive(false);
@@ -257,6 +259,15 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     // --- last on the canvas: a control under a hovering mouse brightens
     GameObject* veil = MakeRect(scene, "HoverVeil", canvas, Fill());
     feedback->veil = veil->AddComponent<HoverVeil>();
+}
+
+void AddMotionSwitch(Scene& scene, GUIManager* gui) {
+    GameObject* card = scene.FindIncludingInactive("PauseCard");
+    if (!card) return;
+    // Nothing to call: the effects read the stored state as they draw.
+    MakeSwitch(scene, "MotionToggle", card, At(kTopCentre, {0, -472}, {620, 120}, kTopPivot),
+               prefs::kMotionTag, "motion", nullptr, nullptr,
+               Call(gui, &GUIManager::PlaySelectSFX));
 }
 
 }  // namespace hb::scenes

@@ -22,6 +22,7 @@
 #include "scenes/Anim.h"
 #include "scenes/HudWidgets.h"
 #include "scenes/MenuLook.h"
+#include "scenes/FocusRing.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 #include "scenes/WorldLabel.h"
@@ -523,6 +524,9 @@ void BuildMenuScreen(Scene& scene) {
     auto* keys = canvas->AddComponent<MenuKeys>();
     keys->mainHex = mainHex;
     keys->exitConfirm = confirm;
+    // Last on the canvas, so the focus shows in front of the card it marks.
+    GameObject* ringObject = MakeRect(scene, "FocusRing", canvas, Fill());
+    ringObject->AddComponent<FocusRing>()->menuKeys = keys;
 
     ac->camMain = camera;
     ac->mainHex = mainHex;

@@ -9,6 +9,7 @@
 #include "hud/GUIManager.h"
 #include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
+#include "prefs/Prefs.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "scenes/HudWidgets.h"
@@ -177,6 +178,7 @@ struct ShardLook {
 };
 
 void AddShards(GameObject& parent, const ShardLook& look) {
+    if (!prefs::MotionOn()) return;  // the rings' fades stand for them
     GameObject* o = parent.scene()->CreateObject("Shards", &parent);
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->burstCount = look.count;
@@ -241,6 +243,20 @@ PrefabPtr MakeBlastRing(Color colour) {
     return prefab;
 }
 
+MeshPtr StillFadeMesh(Color colour) {
+    return Ring(1.0f, 0.0f, colour);
+}
+
+void AddStillFade(GameObject& root, MeshPtr disc, float radius, float seconds) {
+    auto* r = root.AddComponent<MeshRenderer>();
+    r->mesh = std::move(disc);
+    r->sortingOrder = kEffectOrder;
+    auto* fade = root.AddComponent<SweepRing>();
+    fade->from = fade->to = radius;  // it keeps its size and only fades
+    fade->seconds = seconds;
+    root.transform().SetLocalScale({radius, radius, 1});
+}
+
 PrefabPtr MakeShuffleSwirl() {
     auto prefab = std::make_shared<Prefab>();
     prefab->name = "ShuffleSwirl";
@@ -251,7 +267,13 @@ PrefabPtr MakeShuffleSwirl() {
         AddShards(root, {9, 0.6f, 1.8f, 0.35f, 0.22f, Color(0.7f, 0.97f, 1, 1)});
     };
     prefab->build = [ring, puff](GameObject& root) {
-        AddRing(root, "Swirl", ring, 0.3f, 3.0f, 0.6f);
+        // Without motion the swirl does not sweep out: it shows round the board's middle and
+        // fades.
+        if (prefs::MotionOn()) {
+            AddRing(root, "Swirl", ring, 0.3f, 3.0f, 0.6f);
+        } else {
+            AddRing(root, "Swirl", ring, 1.6f, 1.6f, 0.4f);
+        }
         root.AddComponent<ShuffleWatch>()->puff = puff;
     };
     return prefab;

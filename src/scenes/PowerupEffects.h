@@ -19,6 +19,11 @@ PrefabPtr MakeBlastRing(Color colour);
 // Played where a shuffle piece pops: a swirl, and a puff wherever a piece vanishes or
 // comes back while the shuffle runs.
 PrefabPtr MakeShuffleSwirl();
+// What stands for a burst of shards when the player turned motion off: a disc (made once
+// per colour by StillFadeMesh), `radius` cells across, that stays where it is and fades
+// out over `seconds`.
+MeshPtr StillFadeMesh(Color colour);
+void AddStillFade(GameObject& root, MeshPtr disc, float radius, float seconds);
 
 // The level number and goal shown large for a moment when a progressive level begins, and
 // a "clear!" when one is cleared. Polls the board controller; shows nothing in other modes.

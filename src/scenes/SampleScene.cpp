@@ -10,10 +10,15 @@
 #include "hud/GUIManager.h"
 #include "menus/KeyControls.h"
 #include "menus/camMusic.h"
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
+#include "prefs/Prefs.h"
 #include "scenes/AdOfferLook.h"
+#include "scenes/Announcer.h"
+#include "scenes/FocusRing.h"
+#include "scenes/HudWidgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
 #include "scenes/Moments.h"
@@ -43,7 +48,13 @@ PrefabPtr MakePopEffect(int colour) {
     prefab->name = "PopEffect";
     const look::PopEffectLook fx = look::DefaultPopEffectLook();
     const Color c = look::PieceColor(colour);  // shards are not tinted
-    prefab->build = [fx, c](GameObject& root) {
+    const MeshPtr still = StillFadeMesh(c);
+    prefab->build = [fx, c, still](GameObject& root) {
+        if (!prefs::MotionOn()) {
+            // Motion off: the piece's colour fades where it was instead of flying apart.
+            AddStillFade(root, still, 0.55f, 0.3f);
+            return;
+        }
         auto* ps = root.AddComponent<ParticleSystem>();
         ps->burstCount = fx.count;
         ps->speedMin = fx.speedMin;
@@ -186,6 +197,11 @@ void BuildSampleScene(Scene& scene) {
     GameObject* selectionObject = scene.CreateObject("SelectionManager");
     auto* selection = selectionObject->AddComponent<SelectionManager>();
     selection->cam = camera;
+    // Right after the tap's step, so it follows pieces from the state that step left.
+    auto* cursor = selectionObject->AddComponent<BoardCursor>();
+    cursor->game = game;
+    cursor->cam = camera;
+    selection->cursor = cursor;
 
     game->hexPieces = assets.pieces;
     game->tile = assets.tile;
@@ -214,7 +230,12 @@ void BuildSampleScene(Scene& scene) {
     player->loop = true;
     player->playOnAwake = true;
 
-    scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    GameObject* keysObject = scene.CreateObject("Keys");
+    auto* keys = keysObject->AddComponent<GameKeys>();
+    keys->cursor = cursor;
+    auto* announcer = keysObject->AddComponent<Announcer>();
+    announcer->game = game;
+    announcer->gui = gui;
     AddPrefsNotice(scene, canvasObject);
 
     // The rewarded ads. The service is started here for now; its is-initialised test
@@ -228,6 +249,14 @@ void BuildSampleScene(Scene& scene) {
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
     DecorateShowAdButton(scene, ads->_showAdButton.get());
     BuildLevelBanner(scene, canvasObject);
+
+    // Added last, so that the objects above keep their places (and ids) in the scene.
+    AddMotionSwitch(scene, gui);
+    GameObject* ringObject = ui::MakeRect(scene, "FocusRing", canvasObject, ui::Fill());
+    auto* ring = ringObject->AddComponent<FocusRing>();
+    ring->cursor = cursor;
+    ring->game = game;
+    ring->gameKeys = keys;
 }
 
 std::vector<SceneEntry> BuildList() {

@@ -34,6 +34,8 @@ void BuildMenuScreen(Scene& scene);
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired
 // to the HUD controller and the board controller.
 void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
+// The "motion" switch on the pause card, under music and sounds.
+void AddMotionSwitch(Scene& scene, GUIManager* gui);
 // The line that says when best scores can't be saved or a damaged settings file was kept
 // aside (see PrefsNotice).
 void AddPrefsNotice(Scene& scene, GameObject* canvas);

@@ -138,6 +138,40 @@ TEST_F(FeedbackTest, APulsingSelectionRedrawsASmallRectangleAndARestingBoardNoth
         EXPECT_TRUE(r.Contains(ScreenOf(x, 0))) << "piece " << x;
 }
 
+// With motion off a selection fades in and then holds still (no redraws once it is in),
+// and a pop leaves a fading disc where each piece was instead of flying shards; the rules
+// play out exactly as with motion.
+TEST_F(FeedbackTest, WithoutMotionTheSelectionHoldsStillAndAPopFades) {
+    Script(
+        "pref LevelSelected int 7\npref MotionSwitch str false\nboard\n1 2 1 2 1 2 1\n"
+        "0 0 0 1 2 1 2 1\nload SampleScene\nsettle\nwait 0.5\ntapcell 0 0\nframes 3\n");
+    int fading = 0;
+    for (int i = 0; i < 6; ++i) {
+        world.engine.MarkDrawn();
+        Frame(false, {1, 1});
+        fading += world.engine.NeedsRedraw();
+    }
+    EXPECT_GT(fading, 0) << "the outline did not fade in";
+    Script("wait 0.3\n");
+    for (int i = 0; i < 12; ++i) {
+        world.engine.MarkDrawn();
+        Frame(false, {1, 1});
+        EXPECT_FALSE(world.engine.NeedsRedraw()) << "frame " << i << ": the outline moved";
+    }
+    EXPECT_GT(Effects()->Bounds().width, 0);  // still shown
+
+    Script("tapcell 0 0\n");
+    int discs = 0, shards = 0;
+    for (const auto& o : world.engine.activeScene()->objects()) {
+        if (o->name.rfind("PopEffect", 0) != 0 || o->destroyRequested()) continue;
+        shards += o->GetComponent<ParticleSystem>() != nullptr;
+        discs += o->GetComponent<MeshRenderer>() != nullptr;
+    }
+    EXPECT_EQ(shards, 0);
+    EXPECT_EQ(discs, 3);
+    Script("settle\nexpect /hud/blocks 3\nexpect /game/rows/9 \"1 2 1 1 2 1 2 1\"\n");
+}
+
 TEST_F(FeedbackTest, ALoneTapWobblesWithoutTouchingThePiece) {
     Script(
         "pref LevelSelected int 7\nboard\n3 4 3 4 3 4 3\n0 0 0 1 2 1 2 1\n"

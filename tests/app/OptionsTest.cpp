@@ -47,20 +47,14 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         {{"--prefs", ""}, "--prefs needs a file path"},
         {{"--bogus"}, "unknown option '--bogus'"},
         // Numbers are digits alone: no spaces, signs or base prefixes slip through.
-        {{"--level", " 3"}, "--level takes 0 to 9, not ' 3'"},
-        {{"--level", "3 "}, "--level takes 0 to 9, not '3 '"},
         {{"--level=+3"}, "--level takes 0 to 9, not '+3'"},
         {{"--level="}, "--level takes 0 to 9, not ''"},
-        {{"--seed", " 7"}, "--seed takes a whole number from 0 to 18446744073709551615, not ' 7'"},
-        {{"--after", " 1"}, "--after takes a number of seconds, 0 or more, not ' 1'"},
         {{"--after=0x10"}, "--after takes a number of seconds, 0 or more, not '0x10'"},
         {{"--after", "inf"}, "--after takes a number of seconds, 0 or more, not 'inf'"},
         {{"--size", "+64x64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '+64x64'"},
-        {{"--size=64x 64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '64x 64'"},
         // Echoed values stay on one line, escaped.
-        {{"--level", "1\n2"}, "--level takes 0 to 9, not '1\\x0a2'"},
-        {{"--level=\x1b[2J"}, "--level takes 0 to 9, not '\\x1b[2J'"},
-        {{"--bo\rgus=1"}, "unknown option '--bo\\x0dgus'"},
+        {{"--level", "1\n2"}, "--level takes 0 to 9, not '1\\n2'"},
+        {{"--bo\rgus=1"}, "unknown option '--bo\\rgus'"},
         {{"--prefs="}, "--prefs needs a file path"},
         {{"--headless=yes", "--script", "a"}, "option --headless takes no value, not 'yes'"},
         {{"-x"}, "unknown option '-x'"},
@@ -68,6 +62,19 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         // After "--" come operands, and the game takes none.
         {{"--", "--help"}, "unexpected argument '--help'"},
         {{"--level", "2", "--", "a.hbs"}, "unexpected argument 'a.hbs'"},
+        // Numbers are whole and bare: nothing the C library would quietly skip or take.
+        {{"--level", " 3"}, "--level takes 0 to 9, not ' 3'"},
+        {{"--level", "3 "}, "--level takes 0 to 9, not '3 '"},
+        {{"--level", "\n3"}, "--level takes 0 to 9, not '\\n3'"},
+        {{"--seed", " 7"}, "--seed takes a whole number from 0 to 18446744073709551615, not ' 7'"},
+        {{"--size", " 64x64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not ' 64x64'"},
+        {{"--size", "64x 64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '64x 64'"},
+        {{"--after", " 1"}, "--after takes a number of seconds, 0 or more, not ' 1'"},
+        {{"--after", "0x10"}, "--after takes a number of seconds, 0 or more, not '0x10'"},
+        {{"--after", "1e999"}, "--after takes a number of seconds, 0 or more, not '1e999'"},
+        // What the player typed comes back escaped, on one line.
+        {{"--level", "\x1b[2J"}, "--level takes 0 to 9, not '\\x1b[2J'"},
+        {{"--bo\ngus"}, "unknown option '--bo\\ngus'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -105,6 +112,8 @@ TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {
     EXPECT_EQ(Parse({"--level", "0"}).level, 0);
     EXPECT_EQ(Parse({"--level", "9"}).level, 9);
     EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).seed, UINT64_MAX);
+    EXPECT_EQ(Parse({"--after", "0.5"}).screenshotAfter, 0.5);
+    EXPECT_EQ(Parse({"--size", "64x16384"}).height, 16384);
 }
 
 }  // namespace
