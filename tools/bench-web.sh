@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # The browser build's size and start-up, beside the desktop's.
 #
-#   tools/bench-web.sh [WEB_DIR]      (default build-web/web; run `make web` first)
+#   tools/bench-web.sh [WEB_DIR]      (default build-web/site; run `make web` first)
 #
 # 1. Everything a visit loads (the page, its script and module with the font inside, the
 #    manifest, the service worker and the icon it shows), each gzip -9 compressed, and the
-#    total (goal: at most 300 KB); then the same with the 512 px icon that a browser fetches
-#    only when it installs the page.
+#    total (goal: at most 300 KB); then the same with what a browser fetches only when it
+#    installs the page: the 512 px icon and the install sheet's screenshots.
 # 2. Time from navigation to the first picture, in headless Chromium on localhost, the
 #    median of seven cold runs (goal: at most 500 ms); then the desktop's first frame
 #    (tools/bench-startup.sh's measure) when the desktop build is there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-web="${1:-$here/../build-web/web}"
+web="${1:-$here/../build-web/site}"
 [ -f "$web/hexbloom.wasm" ] || { echo "bench-web: no page in $web (make web)" >&2; exit 1; }
 web="$(cd "$web" && pwd)"
 
 echo "== gzip -9 sizes of what the page loads"
 total=0
-for f in index.html hexbloom.js hexbloom.wasm manifest.webmanifest sw.js icon-192.png icon-512.png; do
+shots=$(cd "$web" && ls screenshots/*.png 2>/dev/null || true)
+for f in index.html hexbloom.js hexbloom.wasm manifest.webmanifest sw.js icon-192.png icon-512.png $shots; do
     raw=$(stat -c %s "$web/$f")
     gz=$(gzip -9 -c "$web/$f" | wc -c)
     if [ "$f" = icon-512.png ]; then
@@ -26,9 +27,10 @@ for f in index.html hexbloom.js hexbloom.wasm manifest.webmanifest sw.js icon-19
             "$(echo "$total / 1024" | bc -l)"
     fi
     total=$((total + gz))
-    printf '%-22s %8d bytes  %8d gzipped\n' "$f" "$raw" "$gz"
+    printf '%-24s %8d bytes  %8d gzipped\n' "$f" "$raw" "$gz"
 done
-printf 'with the install icon, gzipped: %d bytes (%.1f KB)\n' "$total" "$(echo "$total / 1024" | bc -l)"
+printf 'with the install icon and screenshots, gzipped: %d bytes (%.1f KB)\n' "$total" \
+    "$(echo "$total / 1024" | bc -l)"
 
 echo "== first frame in headless Chromium (phone screen, fresh profile each run)"
 (cd "$here/../tests/web" && {

@@ -4,6 +4,7 @@
 #   tools/deps.sh            the desktop build and its tests
 #   tools/deps.sh web        the browser build (make web) and its unit tests under node
 #   tools/deps.sh web-test   the browser tests (headless Chromium)
+#   tools/deps.sh format     clang-format, for make format
 set -euo pipefail
 
 DESKTOP=(
@@ -13,7 +14,7 @@ DESKTOP=(
     libstb-dev fonts-dejavu-core fontconfig libfontconfig-dev
     nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth x11-utils
     desktop-file-utils appstream
 )
 WEB=(
@@ -23,12 +24,14 @@ WEB=(
     fonts-dejavu-core fonttools
 )
 WEB_TEST=(chromium)
+FORMAT=(clang-format)
 
 case "${1:-desktop}" in
     desktop) PACKAGES=("${DESKTOP[@]}") ;;
     web) PACKAGES=("${WEB[@]}") ;;
     web-test) PACKAGES=("${WEB_TEST[@]}") ;;
-    *) echo "deps: unknown list '$1' (desktop, web, web-test)" >&2; exit 2 ;;
+    format) PACKAGES=("${FORMAT[@]}") ;;
+    *) echo "deps: unknown list '$1' (desktop, web, web-test, format)" >&2; exit 2 ;;
 esac
 # npm comes with some node builds and as its own package with Debian's.
 if [ "${1:-}" = web-test ] && ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi

@@ -4,11 +4,15 @@
 # pause panel, the game over, the ad offer and the urgent timer.
 #
 #   tools/screenshots.sh [OUTDIR] [BINARY]     (defaults: shots/, build/hexbloom)
+#
+# With --data it instead makes the three pictures the repository ships in data/screenshots/
+# (the menu, a lit group, the ad offer), shown by software centres and by the web page's
+# install sheet: 450 x 800, reduced to a palette of 255 colours (ImageMagick's convert) to
+# keep the page's install small.
+#
+#   tools/screenshots.sh --data [BINARY]
 set -eu
-out=${1:-shots}
-bin=${2:-build/hexbloom}
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$out"
 scripts=$(mktemp -d -t hexbloom-shots.XXXXXX)
 trap 'rm -rf "$scripts"' EXIT
 
@@ -24,6 +28,29 @@ board='board
 2 0 2 3 0 5 4 0
 0 5 1 0 1 2 3
 1 1 5 4 5 3 1 5'
+
+if [ "${1:-}" = --data ]; then
+    bin=${2:-build/hexbloom}
+    out="$(cd "$here/.." && pwd)/data/screenshots"
+    command -v convert >/dev/null || { echo "screenshots: --data needs ImageMagick's convert" >&2; exit 2; }
+    mkdir -p "$out"
+    printf 'load MenuScreen\nwait 2\nscreenshot %s/menu.png\n' "$scripts" >"$scripts/menu.hbs"
+    printf 'pref LevelSelected int 7\n%s\nload SampleScene\nsettle\ntapcell 1 4\nframes 20\nscreenshot %s/game.png\n' \
+        "$board" "$scripts" >"$scripts/game.hbs"
+    printf 'pref LevelSelected int 6\nboard\n3 4 3 4 3 4 3\n0 1 2 0 1 2 0 1\nload SampleScene\nsettle\ntapcell 0 0\nwait 2.5\nscreenshot %s/offer.png\n' \
+        "$scripts" >"$scripts/offer.hbs"
+    for name in menu game offer; do
+        "$here/xvfb-run.sh" "$bin" --size 450x800 --script "$scripts/$name.hbs" --seed 3 >/dev/null
+        convert "$scripts/$name.png" -colors 255 -define png:compression-level=9 -strip \
+            "PNG8:$out/$name.png"
+    done
+    echo "screenshots in $out"
+    exit 0
+fi
+
+out=${1:-shots}
+bin=${2:-build/hexbloom}
+mkdir -p "$out"
 
 for mode in 0 1 2 3 4 5 6 7 8 9; do
     printf 'pref LevelSelected int %s\nload SampleScene\nsettle\nscreenshot %s/mode-%s.png\n' \

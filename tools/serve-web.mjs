@@ -1,6 +1,6 @@
 // Serves the browser build on localhost only, with the types a page needs (wasm streaming
 // and the manifest want theirs). Used by `make serve` and by the browser tests.
-//   node tools/serve-web.mjs [DIR] [PORT]        (defaults: build-web/web, 8080)
+//   node tools/serve-web.mjs [DIR] [PORT]        (defaults: build-web/site, 8080)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -49,7 +49,7 @@ export function serve(dir, port = 8080, host = '127.0.0.1', extra = {}) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const dir = process.argv[2] || 'build-web/web';
+  const dir = process.argv[2] || 'build-web/site';
   const port = Number(process.argv[3] || 8080);
   const server = await serve(dir, port);
   console.log(`Hexbloom at http://localhost:${server.address().port}/ (Ctrl+C stops)`);

@@ -3,8 +3,9 @@
 #
 #   tools/xvfb-run.sh CMD [ARGS...]
 #
-# Picks the first free display number from :90 up (a display is taken when its lock file
-# or socket exists), starts Xvfb there, waits until it accepts clients, exports DISPLAY
+# Picks the first free display number from :90 to :189 (a display is taken when its lock file
+# or socket exists; HEXBLOOM_TEST_DISPLAYS=FIRST-LAST picks another range, for a machine whose
+# own servers sit there), starts Xvfb there, waits until it accepts clients, exports DISPLAY
 # and runs the command. Mesa's software rasteriser supplies GLES2, so this works on
 # machines without a GPU. Xvfb is always stopped again, also when the command fails or
 # the script is interrupted.
@@ -19,6 +20,14 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     exit 2
 fi
 
+range="${HEXBLOOM_TEST_DISPLAYS:-90-189}"
+if [[ ! "$range" =~ ^([0-9]{1,5})-([0-9]{1,5})$ ]] || ((10#${BASH_REMATCH[1]} > 10#${BASH_REMATCH[2]})); then
+    echo "xvfb-run.sh: HEXBLOOM_TEST_DISPLAYS takes FIRST-LAST (such as 90-189), not '$range'" >&2
+    exit 2
+fi
+first=$((10#${BASH_REMATCH[1]}))
+last=$((10#${BASH_REMATCH[2]}))
+
 log=$(mktemp -t hexbloom-xvfb.XXXXXX)
 xvfb_pid=""
 cleanup() {
@@ -32,7 +41,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 started=""
-for n in $(seq 90 189); do
+for n in $(seq "$first" "$last"); do
     if [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; then
         continue
     fi
@@ -62,7 +71,7 @@ for n in $(seq 90 189); do
 done
 
 if [ -z "$started" ]; then
-    echo "xvfb-run.sh: could not start Xvfb on any display :90-:189" >&2
+    echo "xvfb-run.sh: could not start Xvfb on any display :$first-:$last" >&2
     cat "$log" >&2
     exit 2
 fi

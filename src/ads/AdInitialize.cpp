@@ -20,8 +20,8 @@ void AdInitialize::OnInitializationComplete() {
 
 void AdInitialize::OnInitializationFailed(AdErrorKind error, const std::string& message) {
     // Not retried while this component lives; the offer's button simply stays disabled.
-    Debug::Log(std::string("Rewarded ads: initialization failed: ") + AdErrorName(error) + " - " +
-               message);
+    Debug::LogError(std::string("Rewarded ads: initialization failed: ") + AdErrorName(error) +
+                    " - " + message);
 }
 
 }  // namespace hb

@@ -58,14 +58,16 @@ void AdManager::OnAdFailedToLoad(const std::string& adUnitId, AdErrorKind error,
                                  const std::string& message) {
     if (adUnitId == _adUnitId && loadsPending_ > 0) --loadsPending_;
     if (adUnitId == _adUnitId) miss = AdMiss::Unavailable;
-    Debug::Log("Error loading Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " + message);
+    Debug::LogError("Error loading Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " +
+                    message);
 }
 
 void AdManager::OnShowFailure(const std::string& adUnitId, AdErrorKind error,
                               const std::string& message) {
     // The button stays disabled: ShowAd turned it off.
     if (adUnitId == _adUnitId) miss = AdMiss::Unavailable;
-    Debug::Log("Error showing Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " + message);
+    Debug::LogError("Error showing Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " +
+                    message);
 }
 
 void AdManager::OnShowStart(const std::string&) {}

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cmath>
+#include <functional>
 
 #include "app/ScriptParser.h"
 
@@ -8,114 +9,172 @@ namespace hb {
 
 namespace {
 
-// Strict, as a script's numbers are: digits and an optional sign, nothing around them (the
-// C library would take " 3" or "0x1p3").
-bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) {
-    return script::ParseInteger(s, lo, hi, out);
-}
-
-bool ParseUnsigned(const std::string& s, uint64_t* out) {
-    return script::ParseUnsigned(s, out);
-}
-
-bool ParseDouble(const std::string& s, double* out) {
-    return script::ParseDecimal(s, out) && std::isfinite(*out);
-}
-
-// A value from the command line as the message shows it: quoted, cut, control bytes escaped.
-std::string Quote(const std::string& v) {
+// A value as it appears in a message: quoted, on one line, control bytes escaped.
+std::string Quoted(const std::string& v) {
     return "'" + script::Printable(v, 200) + "'";
+}
+
+// One long option. `arg` names its value as --help does ("" for a switch, which takes none);
+// `set` takes the value and returns "" or the message for the player.
+struct OptionSpec {
+    const char* name;
+    const char* arg;
+    std::function<std::string(Options&, const std::string&)> set;
+};
+
+// A whole number written in digits alone: no sign, no spaces, no base prefix.
+bool Digits(const std::string& s, long long lo, long long hi, long long* out) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9' && script::ParseInteger(s, lo, hi, out);
+}
+
+std::function<std::string(Options&, const std::string&)> Flag(bool Options::*field) {
+    return [field](Options& o, const std::string&) {
+        o.*field = true;
+        return std::string();
+    };
+}
+
+std::function<std::string(Options&, const std::string&)> Text(std::string Options::*field) {
+    return [field](Options& o, const std::string& v) {
+        o.*field = v;
+        return std::string();
+    };
+}
+
+std::string SetLevel(Options& o, const std::string& v) {
+    long long n = 0;
+    if (!Digits(v, 0, 9, &n)) return "--level takes 0 to 9, not " + Quoted(v);
+    o.level = static_cast<int>(n);
+    return "";
+}
+
+std::string SetSeed(Options& o, const std::string& v) {
+    uint64_t seed = 0;
+    if (!script::ParseUnsigned(v, &seed))
+        return "--seed takes a whole number from 0 to 18446744073709551615, not " + Quoted(v);
+    o.seed = seed;
+    return "";
+}
+
+std::string SetAfter(Options& o, const std::string& v) {
+    double d = 0;
+    if (!script::ParseDecimal(v, &d) || !std::isfinite(d) || d < 0)
+        return "--after takes a number of seconds, 0 or more, not " + Quoted(v);
+    o.screenshotAfter = d;
+    return "";
+}
+
+std::string SetSize(Options& o, const std::string& v) {
+    const size_t x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !Digits(v.substr(0, x), 64, 16384, &w) ||
+        !Digits(v.substr(x + 1), 64, 16384, &h))
+        return "--size takes WIDTHxHEIGHT (64 to 16384 each), not " + Quoted(v);
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return "";
+}
+
+const std::vector<OptionSpec>& Specs() {
+    static const std::vector<OptionSpec> specs = {
+        {"level", "N", SetLevel},
+        {"size", "WxH", SetSize},
+        {"fullscreen", "", Flag(&Options::fullscreen)},
+        {"prefs", "PATH",
+         [](Options& o, const std::string& v) -> std::string {
+             if (v.empty()) return "--prefs needs a file path";
+             o.prefsPath = v;
+             return "";
+         }},
+        {"screenshot", "FILE", Text(&Options::screenshot)},
+        {"after", "SECONDS", SetAfter},
+        {"script", "FILE", Text(&Options::script)},
+        {"headless", "", Flag(&Options::headless)},
+        {"seed", "N", SetSeed},
+        {"timings", "", Flag(&Options::timings)},
+        {"verbose", "", Flag(&Options::verbose)},
+        {"version", "", Flag(&Options::version)},
+        {"help", "", Flag(&Options::help)},
+    };
+    return specs;
 }
 
 }  // namespace
 
 std::string UsageText() {
-    return "usage: hexbloom [options]\n"
-           "  --level N            skip the menu: play mode N (0 to 9) this run only\n"
-           "  --size WxH           window size (default 540x960)\n"
+    return "Usage: hexbloom [OPTION]...\n"
+           "Play Hexbloom in a window, or run a game script with or without one.\n"
+           "\n"
+           "  --level=N            skip the menu: play mode N (0 to 9) this run only\n"
+           "  --size=WxH           window size (default 540x960)\n"
            "  --fullscreen         start full screen (F11 toggles)\n"
-           "  --prefs PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
-           "  --screenshot FILE    write a PNG of the game and exit\n"
-           "  --after SECONDS      game time before the screenshot (default 3)\n"
-           "  --script FILE        run a script (see README); '-' reads standard input\n"
+           "  --prefs=PATH         preference file (default $XDG_DATA_HOME/hexbloom/prefs.json)\n"
+           "  --screenshot=FILE    write a PNG of the game and exit\n"
+           "  --after=SECONDS      game time before the screenshot (default 3)\n"
+           "  --script=FILE        run a script (docs/scripts.md); '-' reads standard input\n"
            "  --headless           no window: run a script with a fixed time step\n"
-           "  --seed N             seed the random source\n"
+           "  --seed=N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
-           "  --version, --help\n"
-           "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
-           "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";
+           "  --verbose            also print the game's log lines (warnings are always printed)\n"
+           "  -h, --help           show this help and exit\n"
+           "  --version            show the version and exit\n"
+           "\n"
+           "An option's value may follow as the next argument or after '='; '--' ends the\n"
+           "options.\n"
+           "\n"
+           "Keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
+           "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits.\n"
+           "\n"
+           "Exit status: 0 when all went well, 1 when the game could not start or a script's\n"
+           "expect failed, 2 for a mistake in the command line or the script, 128+N when\n"
+           "signal N stopped a script.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
-    auto need = [&](size_t& i, std::string* value) {
-        if (i + 1 >= args.size()) {
-            *error = "option " + script::Printable(args[i], 200) + " needs a value";
-            return false;
-        }
-        *value = args[++i];
-        return true;
-    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
-        long long n = 0;
-        if (a == "--headless") {
-            o->headless = true;
-        } else if (a == "--fullscreen") {
-            o->fullscreen = true;
-        } else if (a == "--timings") {
-            o->timings = true;
-        } else if (a == "--help" || a == "-h") {
+        if (a == "--") {
+            // Everything after it is an operand, and the game takes none.
+            if (i + 1 < args.size()) {
+                *error = "unexpected argument " + Quoted(args[i + 1]);
+                return false;
+            }
+            break;
+        }
+        if (a == "-h") {
             o->help = true;
-        } else if (a == "--version") {
-            o->version = true;
-        } else if (a == "--script") {
-            if (!need(i, &o->script)) return false;
-        } else if (a == "--prefs") {
-            if (!need(i, &o->prefsPath)) return false;
-            if (o->prefsPath.empty()) {
-                *error = "--prefs needs a file path";
+            continue;
+        }
+        if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+            *error = "unknown option " + Quoted(a);
+            return false;
+        }
+        const size_t eq = a.find('=');
+        const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : Specs()) {
+            if (name == s.name) spec = &s;
+        }
+        if (!spec) {
+            *error = "unknown option " + Quoted(eq == std::string::npos ? a : a.substr(0, eq));
+            return false;
+        }
+        std::string value;
+        if (*spec->arg == '\0') {
+            if (eq != std::string::npos) {
+                *error = "option --" + name + " takes no value, not " + Quoted(a.substr(eq + 1));
                 return false;
             }
-        } else if (a == "--screenshot") {
-            if (!need(i, &o->screenshot)) return false;
-        } else if (a == "--seed") {
-            if (!need(i, &v)) return false;
-            uint64_t seed = 0;
-            if (!ParseUnsigned(v, &seed)) {
-                *error =
-                    "--seed takes a whole number from 0 to 18446744073709551615, not " + Quote(v);
-                return false;
-            }
-            o->seed = seed;
-        } else if (a == "--level") {
-            if (!need(i, &v)) return false;
-            if (!ParseInt(v, 0, 9, &n)) {
-                *error = "--level takes 0 to 9, not " + Quote(v);
-                return false;
-            }
-            o->level = static_cast<int>(n);
-        } else if (a == "--after") {
-            if (!need(i, &v)) return false;
-            double d = 0;
-            if (!ParseDouble(v, &d) || d < 0) {
-                *error = "--after takes a number of seconds, 0 or more, not " + Quote(v);
-                return false;
-            }
-            o->screenshotAfter = d;
-        } else if (a == "--size") {
-            if (!need(i, &v)) return false;
-            const size_t x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 16384, &w) ||
-                !ParseInt(v.substr(x + 1), 64, 16384, &h)) {
-                *error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not " + Quote(v);
-                return false;
-            }
-            o->width = static_cast<int>(w);
-            o->height = static_cast<int>(h);
+        } else if (eq != std::string::npos) {
+            value = a.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
         } else {
-            *error = "unknown option " + Quote(a);
+            *error = "option --" + name + " needs a value";
+            return false;
+        }
+        if (const std::string why = spec->set(*o, value); !why.empty()) {
+            *error = why;
             return false;
         }
     }

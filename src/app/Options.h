@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;
     double screenshotAfter = 3.0;
     bool timings = false;
+    bool verbose = false;  // the game's log lines on stderr too (warnings always are)
     bool help = false;
     bool version = false;
 };
@@ -29,8 +30,9 @@ inline bool PrefsInMemory(const Options& o) {
     return (o.headless || !o.script.empty()) && o.prefsPath.empty();
 }
 
-// Parses argv. On a mistake returns false and sets `error` to one line for the player (the
-// caller adds the pointer to --help).
+// Parses argv the GNU way: `--name VALUE` or `--name=VALUE`, and `--` ends the options. On a
+// mistake returns false and sets `error` to one line for the player, every value it echoes
+// escaped (the caller adds the pointer to --help).
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
 std::string UsageText();
 

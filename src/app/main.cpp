@@ -362,6 +362,7 @@ int Main(int argc, char** argv) {
     CatchStopSignals(/*restartCalls=*/!o.headless);
 
     Engine engine;
+    engine.log().verbose = o.verbose;
     engine.SetBuildList(scenes::BuildList());
     UISystem::Install(engine);
     // Before the window and audio start: the store decides now whether the home folder

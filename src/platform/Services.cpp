@@ -72,6 +72,9 @@ namespace Debug {
 void Log(const std::string& line) {
     E().log().Write(line);
 }
+void LogError(const std::string& line) {
+    E().log().Warn(line);
+}
 }  // namespace Debug
 
 namespace PlayerPrefs {

@@ -40,7 +40,10 @@ float Range(float minInclusive, float maxInclusive);
 }  // namespace Random
 
 namespace Debug {
+// A diagnostic line: kept in the game's log (and its dump), on stderr only with --verbose.
 void Log(const std::string& line);
+// A warning or an error: kept the same way, and always printed.
+void LogError(const std::string& line);
 }
 
 namespace PlayerPrefs {

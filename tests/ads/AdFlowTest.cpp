@@ -33,7 +33,7 @@ class AdFlowTest : public ::testing::Test {
         options.seedGiven = true;
         UseTestAds(world.engine, &options);
         const ScriptWorld::Result r = world.Run(script, options, nullptr);
-        EXPECT_EQ(r.rc, 0) << r.err << "\n" << script;
+        EXPECT_EQ(r.rc, 0) << testing::ScriptFailure(script, r.err);
         return r.out;
     }
     json Dump(const std::string& pointer) { return json::parse(Run("dump " + pointer + "\n")); }

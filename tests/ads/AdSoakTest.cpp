@@ -57,7 +57,7 @@ class AdSoak : public ::testing::TestWithParam<SoakCase> {
         int rc = 0;
         std::string err;
         json state = Run(script, &rc, &err);
-        EXPECT_EQ(rc, 0) << where << ": " << err << "\n" << script;
+        EXPECT_EQ(rc, 0) << where << ": " << testing::ScriptFailure(script, err);
         return state;
     }
 

@@ -25,7 +25,7 @@ class FeedbackTest : public ::testing::Test {
   protected:
     void Script(const std::string& text) {
         const ScriptWorld::Result r = world.Run(text);
-        ASSERT_EQ(r.rc, 0) << r.err << r.out;
+        ASSERT_EQ(r.rc, 0) << testing::ScriptFailure(text, r.err) << r.out;
     }
     scenes::Feedback* Effects() const {
         GameObject* o = world.engine.activeScene()->Find("BoardEffects");

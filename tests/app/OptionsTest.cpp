@@ -46,6 +46,22 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         {{"--after", "-1"}, "--after takes a number of seconds, 0 or more, not '-1'"},
         {{"--prefs", ""}, "--prefs needs a file path"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        // Numbers are digits alone: no spaces, signs or base prefixes slip through.
+        {{"--level=+3"}, "--level takes 0 to 9, not '+3'"},
+        {{"--level="}, "--level takes 0 to 9, not ''"},
+        {{"--after=0x10"}, "--after takes a number of seconds, 0 or more, not '0x10'"},
+        {{"--after", "inf"}, "--after takes a number of seconds, 0 or more, not 'inf'"},
+        {{"--size", "+64x64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '+64x64'"},
+        // Echoed values stay on one line, escaped.
+        {{"--level", "1\n2"}, "--level takes 0 to 9, not '1\\n2'"},
+        {{"--bo\rgus=1"}, "unknown option '--bo\\rgus'"},
+        {{"--prefs="}, "--prefs needs a file path"},
+        {{"--headless=yes", "--script", "a"}, "option --headless takes no value, not 'yes'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"level"}, "unknown option 'level'"},
+        // After "--" come operands, and the game takes none.
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--level", "2", "--", "a.hbs"}, "unexpected argument 'a.hbs'"},
         // Numbers are whole and bare: nothing the C library would quietly skip or take.
         {{"--level", " 3"}, "--level takes 0 to 9, not ' 3'"},
         {{"--level", "3 "}, "--level takes 0 to 9, not '3 '"},
@@ -71,6 +87,25 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         }
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
     }
+}
+
+TEST(OptionsTest, TakesAValueAfterAnEqualsSignOrAsTheNextArgument) {
+    EXPECT_EQ(Parse({"--level=4"}).level, 4);
+    EXPECT_EQ(Parse({"--level", "4", "--"}).level, 4);
+    const Options o = Parse({"--headless", "--script=-", "--seed=12", "--prefs=/tmp/a=b.json",
+                             "--size=600x800", "--after=0.5", "--verbose"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.seed, 12u);
+    EXPECT_EQ(o.prefsPath, "/tmp/a=b.json") << "only the first '=' splits";
+    EXPECT_EQ(o.width, 600);
+    EXPECT_EQ(o.height, 800);
+    EXPECT_EQ(o.screenshotAfter, 0.5);
+    EXPECT_TRUE(o.verbose);
+    // A value that looks like an option is still the value, as the next argument.
+    EXPECT_EQ(Parse({"--script", "--", "--headless"}).script, "--");
+    EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_FALSE(Parse({}).verbose) << "quiet unless asked";
 }
 
 TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {

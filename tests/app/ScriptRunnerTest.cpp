@@ -211,6 +211,28 @@ TEST(ScriptRunner, StopsAtTheFirstFailedExpect) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(ScriptRunner, AFailedLongScriptIsShownByItsFailingLineAndNeighbours) {
+    // A scenario-sized script whose 75th line is an expect that fails.
+    std::string script;
+    for (int i = 1; i <= 150; ++i)
+        script += i == 75 ? "expect /frame 999\n" : "frames 1 # line " + std::to_string(i) + "\n";
+    ScriptWorld world;
+    const auto r = world.Run(script);
+    ASSERT_EQ(r.rc, 1);
+    EXPECT_EQ(testing::ScriptFailure(script, r.err),
+              "script:75: expected 999 at /frame, got 74\n"
+              "    73  frames 1 # line 73\n"
+              "    74  frames 1 # line 74\n"
+              ">   75  expect /frame 999\n"
+              "    76  frames 1 # line 76\n"
+              "    77  frames 1 # line 77\n");
+    // The first line and the last have their two neighbours on one side only.
+    EXPECT_EQ(testing::ScriptFailure("frames 1\nwait x\n", "script:2: bad\n"),
+              "script:2: bad\n     1  frames 1\n>    2  wait x\n");
+    EXPECT_EQ(testing::ScriptFailure("frames 1\n", "cannot read\n"),
+              "cannot read\n(no script line named)\n");
+}
+
 // --- numbers and the dump ------------------------------------------------------------
 
 TEST(StateDump, FormatsFloatsWithSixSignificantDigits) {

@@ -2,6 +2,8 @@
 // that make input and random draws visible.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +45,29 @@ class Dice : public Component {
     Seen* seen = nullptr;
     void Update() override { seen->draws.push_back(engine().random().Range(0, 3)); }
 };
+
+// What a failed script run shows in a test's message: the runner's own line (it names the
+// script line and, for an expect, the expected and the actual value) and the script lines
+// around the one it names, numbered, that one marked. A scenario runs to 150 lines; the whole
+// of it would bury the line that matters.
+inline std::string ScriptFailure(const std::string& script, const std::string& err,
+                                 int around = 2) {
+    std::string out = err;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    int failed = 0;
+    if (err.rfind("script:", 0) == 0) failed = std::atoi(err.c_str() + 7);
+    if (failed <= 0) return out + "(no script line named)\n";
+    std::istringstream in(script);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (n < failed - around) continue;
+        if (n > failed + around) break;
+        char number[24];
+        std::snprintf(number, sizeof number, "%s%5d  ", n == failed ? ">" : " ", n);
+        out += number + line + "\n";
+    }
+    return out;
+}
 
 class ScriptWorld {
   public:

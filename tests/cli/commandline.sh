@@ -30,6 +30,11 @@ check level-leading-space 2 "hexbloom: --level takes 0 to 9, not ' 3' (try --hel
 check level-escape 2 "hexbloom: --level takes 0 to 9, not '\\x1b[2J\\n.' (try --help)" -- \
     "$bin" --level "$(printf '\033[2J\n.')"
 check unknown-option 2 "hexbloom: unknown option '--bogus' (try --help)" -- "$bin" --bogus
+check level-equals-escaped 2 "hexbloom: --level takes 0 to 9, not '4\\n\\x1b[2J' (try --help)" -- \
+    "$bin" --level=$'4\n\e[2J'
+check options-end 2 "hexbloom: unexpected argument '--help' (try --help)" -- "$bin" -- --help
+check flag-with-value 2 "hexbloom: option --fullscreen takes no value, not 'no' (try --help)" -- \
+    "$bin" --fullscreen=no
 check missing-script 2 \
     "hexbloom: cannot read script $tmp/none.hbs: No such file or directory (try --help)" -- \
     "$bin" --headless --script "$tmp/none.hbs"
@@ -62,6 +67,33 @@ else
     bad "prefs-left-alone"
 fi
 
+# The GNU forms run: a value after '=', and '--' closing the options.
+printf 'frames 3\ndump /frame\n' >"$tmp/three.hbs"
+"$bin" --headless --script="$tmp/three.hbs" --seed=4 -- >"$tmp/out" 2>"$tmp/err"
+if [ $? -eq 0 ] && [ "$(cat "$tmp/out")" = "3" ] && [ ! -s "$tmp/err" ]; then
+    ok
+else
+    bad "equals-and-dashdash: $(cat "$tmp/err")"
+fi
+
+# Quiet by default: the game's log lines reach stderr with --verbose only, and the dump keeps
+# them either way; an error (an ad that failed to load) is always printed.
+printf 'load SampleScene\nframes 2\ndump /log\n' >"$tmp/log.hbs"
+for verbose in "" --verbose; do
+    "$bin" --headless --script "$tmp/log.hbs" $verbose >"$tmp/out" 2>"$tmp/err"
+    want_err=""
+    [ -n "$verbose" ] && want_err="Rewarded ads: initialization complete."
+    if [ "$(cat "$tmp/out")" = '["Rewarded ads: initialization complete."]' ] &&
+        [ "$(cat "$tmp/err")" = "$want_err" ]; then
+        ok
+    else
+        bad "log${verbose:- quiet}: stdout $(cat "$tmp/out"), stderr '$(cat "$tmp/err")'"
+    fi
+done
+printf 'pref LevelSelected int 7\nboard\n 2 3 4 5 . . .\n0 1 2 3 4 5 0 1\nload SampleScene\nsettle\nad fail-load\ntapcell 0 0\nwait 2.5\n' \
+    >"$tmp/adfail.hbs"
+check ad-error-printed 0 "Error loading Ad Unit Rewarded_Android: NoFill - no test ad to show" -- \
+    "$bin" --headless --script "$tmp/adfail.hbs"
 esc="$tmp/odd$(printf '\033')[2J"
 mkfifo "$esc"
 check prefs-escaped 2 \

@@ -1,11 +1,11 @@
 // The browser build played as a player would on a phone: touches on a 412 x 915 screen at a
 // pixel ratio of 2.625, in Debian's headless Chromium. The state the page shows is read back
 // through the page's test hooks (the same dump as the headless runner prints).
-//   HEXBLOOM_WEB_DIR  the built page (default build-web/web)
+//   HEXBLOOM_WEB_DIR  the built page (default build-web/site)
 //   HEXBLOOM_SHOTS    a folder to keep the screenshots in (optional)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from './browser.mjs';
@@ -13,7 +13,7 @@ import { decodePng } from './png.mjs';
 import { serve } from '../../tools/serve-web.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/web');
+const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/site');
 const SHOTS = process.env.HEXBLOOM_SHOTS || '';
 const BACKGROUND = [17, 22, 38];
 // Piece colours as a player sees them unselected (the look's PieceColor table).
@@ -112,6 +112,30 @@ async function shot(name) {
 
 const close = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
 
+// The folder a host is given holds the page and nothing else: what a visit fetches (the
+// service worker's list, and the worker itself) and what an install fetches (the manifest's
+// icons and screenshots). The screenshots stay out of the worker's list: a visit never
+// needs them, and they would triple what it downloads.
+test('the page folder holds exactly what a visit or an install fetches', () => {
+  const listed = (dir, prefix = '') => readdirSync(dir, {withFileTypes: true}).flatMap((e) =>
+    e.isDirectory() ? listed(join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
+  const sw = readFileSync(join(WEB_DIR, 'sw.js'), 'utf8');
+  const precached = JSON.parse(sw.match(/var FILES = (\[[^\]]*\])/)[1].replace(/'/g, '"'))
+    .filter((f) => f !== './');
+  const manifest = JSON.parse(readFileSync(join(WEB_DIR, 'manifest.webmanifest'), 'utf8'));
+  const shots = manifest.screenshots.map((s) => s.src);
+  const wanted = new Set([...precached, 'sw.js', ...manifest.icons.map((i) => i.src), ...shots]);
+  assert.deepEqual(listed(WEB_DIR).sort(), [...wanted].sort());
+  assert.deepEqual(precached.filter((f) => shots.includes(f)), []);
+  // Each screenshot is the size the manifest says (an install sheet drops one that is not).
+  for (const s of manifest.screenshots) {
+    const png = readFileSync(join(WEB_DIR, s.src));
+    assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, s.sizes, s.src);
+  }
+  assert.equal(manifest.id, './');
+  assert.deepEqual(manifest.categories, ['games']);
+});
+
 test('a game on a phone, by touch, from the intro and the menu to the stored best score and offline',
      async () => {
   await open();
@@ -176,9 +200,10 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
                                                        get: () => (h ? 'hidden' : 'visible')});
     document.dispatchEvent(new Event('visibilitychange'));
   }, hidden);
-  const timeBefore = await dump('/time');
   await hide(true);
   assert.equal(await dump('/hud/panels/pauseText'), true, 'hidden in live play pauses');
+  // Read once paused: before it, a slow frame on a loaded machine may still run.
+  const timeBefore = await dump('/time');
   await page.waitForTimeout(1500);
   assert.ok(await dump('/time') - timeBefore < 0.1, 'no game time passes while hidden');
   // Shown again: the first frame has a normal length (not the 1.5 s hidden, nor the 0.1 s

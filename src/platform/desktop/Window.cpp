@@ -213,6 +213,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     // samples a pixel cost four times the shading and a resolve of the whole window at every
     // swap, for a picture no player can tell apart.
     glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.appId.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.appId.c_str());
 
     const int width = std::max(1, options.width), height = std::max(1, options.height);
     // EGL first: it is how ES contexts are made on phones and in browsers' GL layers, and

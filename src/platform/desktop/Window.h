@@ -26,6 +26,10 @@ struct WindowOptions {
     bool fullscreen = false;        // start on the monitor's current video mode
     bool vsync = true;
     std::string title = "Hexbloom";
+    // The X11 class and instance name (WM_CLASS): the desktop entry names it as its
+    // StartupWMClass, so a dock pairs the window with its launcher and icon. (This GLFW has
+    // no such hint for a Wayland app id; under XWayland the X11 class is what counts.)
+    std::string appId = "org.hexbloom.Hexbloom";
     // Off forces 16-bit index batching as on GL ES 2.0 without GL_OES_element_index_uint.
     bool allow32BitIndices = true;
     // Keep the picture across swaps where the driver can, and draw only what changed

@@ -1,0 +1,15 @@
+# Removes from the page's folder every file that is not one of the page's own.
+#   cmake -DSITE=DIR "-DKEEP=a;b;sub/c" -P PruneSite.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE present RELATIVE ${SITE} LIST_DIRECTORIES false ${SITE}/*)
+foreach(f ${present})
+    if(NOT f IN_LIST KEEP)
+        message(STATUS "site: removing ${f}, which is not part of the page")
+        file(REMOVE ${SITE}/${f})
+    endif()
+endforeach()
+foreach(f ${KEEP})
+    if(NOT EXISTS ${SITE}/${f})
+        message(FATAL_ERROR "site: ${f} is missing")
+    endif()
+endforeach()
