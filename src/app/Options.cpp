@@ -41,6 +41,18 @@ bool ParseDouble(const std::string& s, double* out) {
 
 }  // namespace
 
+bool IsDate(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    const int y = std::stoi(s.substr(0, 4)), m = std::stoi(s.substr(5, 2)),
+              d = std::stoi(s.substr(8, 2));
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
 std::string UsageText() {
     return "usage: hexbloom [options]\n"
            "  --level N            skip the menu: play mode N (0 to 9) this run only\n"
@@ -53,6 +65,11 @@ std::string UsageText() {
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
+           "  --solve              print the solver's best line for a board as JSON and exit:\n"
+           "                       the board of --level N --seed S, of --board FILE (a script's\n"
+           "                       board block), or of --daily\n"
+           "  --effort N           how hard --solve searches (1 to 4096, default 1024)\n"
+           "  --daily [YYYY-MM-DD] the daily board (today's by default)\n"
            "  --version, --help\n"
            "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
            "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";
@@ -126,10 +143,47 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             }
             o->width = static_cast<int>(w);
             o->height = static_cast<int>(h);
+        } else if (a == "--solve") {
+            o->solve = true;
+        } else if (a == "--board") {
+            if (!need(i, &o->boardFile)) return false;
+        } else if (a == "--effort") {
+            if (!need(i, &v)) return false;
+            if (!ParseInt(v, 1, 4096, &n)) {
+                *error = "--effort takes 1 to 4096, not '" + v + "'";
+                return false;
+            }
+            o->effort = static_cast<int>(n);
+        } else if (a == "--daily") {
+            o->daily = true;
+            // The date is optional: a next word that is not an option is taken as one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                o->dailyDate = args[++i];
+                if (!IsDate(o->dailyDate)) {
+                    *error = "--daily takes a date as YYYY-MM-DD, not '" + o->dailyDate + "'";
+                    return false;
+                }
+            }
         } else {
             *error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    if (o->solve) {
+        // One board: a dealt one (a mode and a seed), a laid-out one (its mode optional: a
+        // challenge board counts its moves), or the daily one.
+        const bool dealt = o->level && o->seed && o->boardFile.empty() && !o->daily;
+        const bool laidOut = !o->boardFile.empty() && !o->seed && !o->daily;
+        const bool daily = o->daily && !o->level && !o->seed && o->boardFile.empty();
+        if (!dealt && !laidOut && !daily) {
+            *error = "--solve needs one board: --level N --seed S, --board FILE or --daily";
+            return false;
+        }
+        return true;
+    }
+    if (!o->boardFile.empty() || o->effort) {
+        *error = "--board and --effort go with --solve";
+        return false;
     }
     if (o->headless && o->script.empty()) {
         *error = "--headless needs --script FILE (or --script - for standard input)";

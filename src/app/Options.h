@@ -21,6 +21,13 @@ struct Options {
     bool timings = false;
     bool help = false;
     bool version = false;
+    // --solve: print the solver's line for a board instead of playing.
+    bool solve = false;
+    std::optional<int> effort;
+    std::string boardFile;
+    // --daily: the daily board; empty date: today's, by the local clock.
+    bool daily = false;
+    std::string dailyDate;  // YYYY-MM-DD
 };
 
 // Whether the run keeps its preferences in memory only: any script run (headless or in a
@@ -33,5 +40,7 @@ inline bool PrefsInMemory(const Options& o) {
 // caller adds the pointer to --help).
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
 std::string UsageText();
+// Whether `s` is a calendar date written YYYY-MM-DD.
+bool IsDate(const std::string& s);
 
 }  // namespace hb

@@ -19,6 +19,7 @@
 #include "app/Options.h"
 #include "app/ScriptParser.h"
 #include "app/ScriptRunner.h"
+#include "app/SolveCommand.h"
 #include "app/Signals.h"
 #include "app/WindowScriptHost.h"
 #include "platform/PrefStore.h"
@@ -199,10 +200,12 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     timings.Mark("audio");
 
     StoppableClient client(engine, &font, audio.get());
+    engine.shareHook = [&window](const std::string& text) { window.SetClipboard(text); };
     if (!o.script.empty()) {
         WindowScriptHost host(window, client);
         const int rc = RunScriptOption(o, engine, &host);
         engine.SetAudio(nullptr);
+        engine.shareHook = nullptr;
         return rc;
     }
 
@@ -225,6 +228,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     lo.reportFrames = o.timings;
     const int rc = RunDesktopLoop(window, client, lo);
     engine.SetAudio(nullptr);
+    engine.shareHook = nullptr;
     return rc;
 }
 #endif
@@ -250,6 +254,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "hexbloom: %s (try --help)\n", error.c_str());
         return 2;
     }
+    if (o.solve) return RunSolve(o, std::cout, std::cerr);
     timings = Timings(o.timings);
     CatchStopSignals(/*restartCalls=*/!o.headless);
 

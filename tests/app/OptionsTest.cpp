@@ -46,6 +46,16 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         {{"--after", "-1"}, "--after takes a number of seconds, 0 or more, not '-1'"},
         {{"--prefs", ""}, "--prefs needs a file path"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--solve"}, "--solve needs one board: --level N --seed S, --board FILE or --daily"},
+        {{"--solve", "--level", "6"}, ""},
+        {{"--solve", "--level", "6", "--seed", "1", "--daily"}, ""},
+        {{"--solve", "--board", "b.hbs", "--seed", "1"}, ""},
+        {{"--solve", "--daily", "--level", "0"}, ""},
+        {{"--solve", "--daily", "2027-02-29"}, "--daily takes a date as YYYY-MM-DD, not '2027-02-29'"},
+        {{"--solve", "--daily", "2027-1-2"}, ""},
+        {{"--solve", "--daily", "tomorrow"}, ""},
+        {{"--solve", "--daily", "--effort", "0"}, "--effort takes 1 to 4096, not '0'"},
+        {{"--effort", "5"}, "--board and --effort go with --solve"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -64,6 +74,21 @@ TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {
     EXPECT_EQ(Parse({"--level", "0"}).level, 0);
     EXPECT_EQ(Parse({"--level", "9"}).level, 9);
     EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).seed, UINT64_MAX);
+}
+
+TEST(OptionsTest, SolveTakesOneBoardAndAnEffort) {
+    const Options dealt = Parse({"--solve", "--level", "3", "--seed", "9", "--effort", "4096"});
+    EXPECT_TRUE(dealt.solve);
+    EXPECT_EQ(dealt.level, 3);
+    EXPECT_EQ(dealt.seed, 9u);
+    EXPECT_EQ(dealt.effort, 4096);
+    // A laid-out board may say which mode it is played in.
+    EXPECT_EQ(Parse({"--solve", "--board", "b.hbs", "--level", "3"}).boardFile, "b.hbs");
+    // The daily date is optional, also before another option.
+    const Options today = Parse({"--solve", "--daily", "--effort", "2"});
+    EXPECT_TRUE(today.daily);
+    EXPECT_EQ(today.dailyDate, "");
+    EXPECT_EQ(Parse({"--daily", "2028-02-29", "--solve"}).dailyDate, "2028-02-29");
 }
 
 }  // namespace
