@@ -80,6 +80,20 @@ int Start() {
     app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
 
     // Rewarded ads through the page's placement API, or the test service's own card.
+    // The page shares through the system's share sheet where there is one, else the
+    // clipboard.
+    engine.shareHook = [](const std::string& text) {
+        EM_ASM(
+            {
+                const line = UTF8ToString($0);
+                if (navigator.share) {
+                    navigator.share({text : line}).catch(function() {});
+                } else if (navigator.clipboard) {
+                    navigator.clipboard.writeText(line).catch(function() {});
+                }
+            },
+            text.c_str());
+    };
     engine.testAds().showCard = true;
     app->ads = std::make_unique<WebAdService>(engine.testAds());
     engine.SetAds(app->ads.get());

@@ -133,6 +133,14 @@ class Engine {
     void SetAds(AdService* service);  // not owned; null: back to the test service
 
     void Quit() { quitRequested_ = true; }
+    // Hands a line of text to the player's clipboard (or the system's share sheet, where the
+    // backend has one); the last line shared is kept, for a headless run to read.
+    void Share(const std::string& text) {
+        shared_ = text;
+        if (shareHook) shareHook(text);
+    }
+    const std::string& lastShared() const { return shared_; }
+    std::function<void(const std::string&)> shareHook;  // set by a backend that can share
     uint64_t NextObjectId() { return nextObjectId_++; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -181,6 +189,7 @@ class Engine {
     int quietFrames_ = 0;
     double requestedFrame_ = -1;  // < 0: none
     bool quitRequested_ = false;
+    std::string shared_;
     uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;
     std::vector<std::function<void()>> posted_;

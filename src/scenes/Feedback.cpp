@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/GameHelp.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -229,6 +230,19 @@ bool Feedback::TrackSelection() {
             positions.push_back(o->transform().position());
         }
     }
+    // A hint borrows the selection's outline for its group, without selecting it.
+    const GameHelp* help = GameHelp::instance.get();
+    const bool hint = help && help->hintShown;
+    if (hint) {
+        cells.clear();
+        positions.clear();
+        for (const Cell& c : help->hintCells) {
+            GameObject* o = grid(c.x, c.y).get();
+            if (!o) continue;
+            cells.push_back(c.x + 8 * c.y);
+            positions.push_back(o->transform().position());
+        }
+    }
     if (cells == selection_ && positions == selectionPositions_) return false;
     selection_ = std::move(cells);
     selectionPositions_ = std::move(positions);
@@ -259,7 +273,7 @@ bool Feedback::TrackSelection() {
     for (const Piece& p : gm->adjacents) {
         if (p && p->GetComponent<MouseManager>()) ++entries;
     }
-    selectionValue_ = PopValue(entries);
+    selectionValue_ = hint ? help->hintScore : PopValue(entries);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "menus/DailyEntry.h"
 #include "menus/KeyControls.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuSelectionManager.h"
@@ -455,6 +456,19 @@ void BuildMenuScreen(Scene& scene) {
             if (lsRef) lsRef->Exit();
         },
         click);
+
+    // Today's board, its par under it once known.
+    auto* daily = scene.CreateObject("DailyEntry")->AddComponent<DailyEntry>();
+    MakeButton(
+        scene, "DailyButton", canvas, At({1, 1}, {-36, -52}, {220, 92}, {1, 1}), "Daily",
+        ButtonStyle::Secondary,
+        [d = Ref<DailyEntry>(daily)] {
+            if (d) d->Play();
+        },
+        click);
+    daily->parText = MakeLabel(scene, "DailyParText", canvas,
+                               At({1, 1}, {-36, -150}, {320, 52}, {1, 1}), "", 36, kHighlight,
+                               Text::Align::Right);
 
     // Escape asks before leaving.
     GameObject* confirm = MakeRect(scene, "ExitConfirm", canvas, Fill());

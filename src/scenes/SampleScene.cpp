@@ -224,6 +224,10 @@ void BuildSampleScene(Scene& scene) {
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
     DecorateShowAdButton(scene, ads->_showAdButton.get());
     BuildLevelBanner(scene, canvasObject);
+    Ref<GUIManager> guiRef = gui;
+    BuildGameHelp(scene, canvasObject, [guiRef] {
+        if (guiRef) guiRef->PlaySelectSFX();
+    });
 }
 
 std::vector<SceneEntry> BuildList() {

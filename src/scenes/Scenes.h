@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/UI.h"
 
 namespace hb {
 class GameManager;
@@ -34,6 +35,8 @@ void BuildMenuScreen(Scene& scene);
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired
 // to the HUD controller and the board controller.
 void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
+// The hint, par and share controls of the game scene (after everything else on the canvas).
+void BuildGameHelp(Scene& scene, GameObject* canvas, const ClickHandler& clickSound);
 // The line that says when best scores can't be saved or a damaged settings file was kept
 // aside (see PrefsNotice).
 void AddPrefsNotice(Scene& scene, GameObject* canvas);
