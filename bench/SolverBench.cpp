@@ -241,7 +241,11 @@ void BM_ParSlices(benchmark::State& state) {
     state.counters["longest_slice_ms"] = longest;
     state.counters["slowest_par_ms"] = cpu;
     state.counters["most_slices"] = worstSlices;
-    if (longest > 2.0) state.SkipWithError("a slice ran past 2 ms");
+    if (longest > 2.0) {
+        static char why[64];
+        std::snprintf(why, sizeof why, "a slice ran %.3f ms", longest);
+        state.SkipWithError(why);
+    }
 }
 BENCHMARK(BM_ParSlices)->Unit(benchmark::kMillisecond);
 

@@ -15,10 +15,11 @@ namespace {
 // Work between two looks at the clock or at a stop request: a few tenths of a millisecond.
 constexpr int64_t kPopsPerCheck = 64;
 // A scripted run works on par by a fixed amount a frame, so that a replay shows it at the
-// same frame every time: a few milliseconds' worth.
-constexpr int64_t kScriptedPopsPerFrame = 400;
-// Where there are no threads, par takes at most this much of a frame.
-constexpr double kSliceSeconds = 0.002;
+// same frame every time: a few milliseconds' worth, done within the board's reveal.
+constexpr int64_t kScriptedPopsPerFrame = 8000;
+// Where there are no threads, par takes at most this much of a frame: 2 ms, less a margin
+// for the clock and the system.
+constexpr double kSliceSeconds = 0.0018;
 }  // namespace
 
 struct ParWork::Impl {
@@ -27,6 +28,8 @@ struct ParWork::Impl {
     std::atomic<bool> finished{false};
     mutable std::mutex lock;
     std::optional<SolverLine> line;
+    // The longest single unit of work seen so far, kept over slices.
+    std::chrono::steady_clock::duration longestUnit{};
 #ifdef HEXBLOOM_PAR_THREAD
     std::thread thread;
 #endif
@@ -89,7 +92,7 @@ void ParWork::StepFor(double seconds) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto budget = std::chrono::duration<double>(seconds);
-    auto longest = Clock::duration::zero();
+    auto& longest = impl_->longestUnit;
     for (auto now = start; now - start + longest < budget;) {
         if (impl_->Work(1)) return;
         const auto after = Clock::now();

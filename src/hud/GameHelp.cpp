@@ -147,7 +147,9 @@ void GameHelp::AnswerHint() {
     hintScore = PopPoints(g.size);
     hintShown = true;
     hintFrame_ = framesSeen_;
-    ++hintsUsed;
+    // Asking again on the same board is still the one hint.
+    if (!hintBoard_ || !(*hintBoard_ == board)) ++hintsUsed;
+    hintBoard_ = board;
 }
 
 void GameHelp::KeepEndTexts() {
@@ -178,7 +180,7 @@ void GameHelp::KeepEndTexts() {
         if (t->text != text) t->text = text;
     }
     if (shareButton) {
-        const bool show = CurrentDailyGame().has_value();
+        const bool show = ending && CurrentDailyGame().has_value();
         if (shareButton->gameObject()->activeSelf() != show)
             shareButton->gameObject()->SetActive(show);
     }

@@ -59,6 +59,7 @@ class GameHelp : public Component {
     int framesSeen_ = 0;
     bool hintWanted_ = false;
     int hintFrame_ = -1;
+    std::optional<BoardState> hintBoard_;  // the board the last counted hint was for
     bool ended_ = false;
 };
 

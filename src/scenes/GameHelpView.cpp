@@ -19,15 +19,17 @@ ClickHandler Call(GameHelp* help, void (GameHelp::*op)()) {
 }
 
 // Par on the left and the hints used on the right, in the gap under a card's score line.
-void AddEndLine(Scene& scene, GameHelp* help, const std::string& cardName, float y) {
+void AddEndLine(Scene& scene, GameHelp* help, const std::string& cardName, float y,
+                float height) {
     GameObject* card = scene.FindIncludingInactive(cardName);
     if (!card) return;
+    const float font = height * 0.72f;
     help->parTexts.push_back(MakeLabel(scene, cardName + "Par", card,
-                                       At({0.5f, 1}, {-160, y}, {300, 56}, {0.5f, 1}), "", 40,
-                                       kHighlight));
+                                       At({0.5f, 1}, {-160, y}, {300, height}, {0.5f, 1}), "",
+                                       font, kHighlight));
     help->hintTexts.push_back(MakeLabel(scene, cardName + "Hints", card,
-                                        At({0.5f, 1}, {160, y}, {300, 56}, {0.5f, 1}), "", 40,
-                                        kCaption));
+                                        At({0.5f, 1}, {160, y}, {300, height}, {0.5f, 1}), "",
+                                        font, kCaption));
 }
 
 }  // namespace
@@ -39,8 +41,8 @@ void BuildGameHelp(Scene& scene, GameObject* canvas, const ClickHandler& clickSo
                                   At({0.5f, 0}, {0, 36}, {300, 120}, {0.5f, 0}), "hint",
                                   ButtonStyle::Secondary, Call(help, &GameHelp::ShowHint),
                                   clickSound);
-    AddEndLine(scene, help, "GameOverCard", -338);
-    AddEndLine(scene, help, "AdCard", -338);
+    AddEndLine(scene, help, "GameOverCard", -338, 56);
+    AddEndLine(scene, help, "AdCard", -344, 46);
 
     // In front of the end cards, under them; shown at the end of a daily game.
     Button* share = MakeButton(scene, "ShareButton", canvas,
