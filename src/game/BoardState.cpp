@@ -11,9 +11,17 @@ using Bits = unsigned __int128;
 constexpr Bits One = 1;
 constexpr uint8_t kEmptyCell = 0xFF;
 
+// Without a population-count instruction in the baseline target, the builtin is a library
+// call; the bit-parallel count is inline and several times faster.
+int CountBits64(uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+}
+
 int CountBits(Bits b) {
-    return __builtin_popcountll(static_cast<uint64_t>(b)) +
-           __builtin_popcountll(static_cast<uint64_t>(b >> 64));
+    return CountBits64(static_cast<uint64_t>(b)) + CountBits64(static_cast<uint64_t>(b >> 64));
 }
 
 int LowestSlot(Bits b) {
@@ -40,16 +48,13 @@ Bits RowsFrom(int y) {
 }
 
 // Every cell next to one of `s`, on the grid (the caller keeps only board cells).
-Bits Around(Bits s) {
-    const Bits even = s & kMasks.evenRows, odd = s & kMasks.oddRows;
-    const Bits notLeft = ~kMasks.column0, notRight = ~kMasks.column7;
-    Bits n = ((s << 1) & notLeft) | ((s >> 1) & notRight);
+inline Bits Around(Bits s) {
+    const Bits n = ((s << 1) & ~kMasks.column0) | ((s >> 1) & ~kMasks.column7);
     // An even row's cell x touches cells x-1 and x of the rows beside it; an odd row's
-    // cells x and x+1.
-    const Bits evenLeft = even & notLeft;
-    n |= (evenLeft >> 9) | (even >> 8) | (evenLeft << 7) | (even << 8);
-    n |= (odd >> 8) | (odd >> 7) | (odd << 8) | (odd << 9);
-    return n;
+    // cells x and x+1. Spread each row that way, then move it a row up and down.
+    const Bits spread = s | ((s & kMasks.evenRows & ~kMasks.column0) >> 1) |
+                        ((s & kMasks.oddRows) << 1);
+    return n | (spread << 8) | (spread >> 8);
 }
 
 }  // namespace
@@ -147,15 +152,20 @@ Powerup BoardState::PowerupAt(Cell c) const {
 }
 
 void BoardState::Set(Cell c, int colour, Powerup p) {
-    assert(shape_.OnBoard(c) && colour >= 0 && colour < 15);
+    assert(shape_.OnBoard(c) && colour >= 0 && colour < kColours);
+    Clear(c);
     cells_[static_cast<size_t>(HexBoard::Slot(c))] =
         static_cast<uint8_t>(colour | (static_cast<int>(p) << 4));
     occupied_.Add(c);
+    byColour_[static_cast<size_t>(colour)] |= CellSet::Of(c).bits;
 }
 
 void BoardState::Clear(Cell c) {
+    const Bits bit = CellSet::Of(c).bits;
+    if (!(occupied_.bits & bit)) return;
+    byColour_[static_cast<size_t>(Colour(c))] &= ~bit;
     cells_[static_cast<size_t>(HexBoard::Slot(c))] = kEmptyCell;
-    occupied_.bits &= ~CellSet::Of(c).bits;
+    occupied_.bits &= ~bit;
 }
 
 bool BoardState::operator==(const BoardState& o) const {
@@ -174,10 +184,7 @@ Group BoardState::GroupAt(Cell c) const {
     Group g;
     if (!shape_.OnBoard(c) || Empty(c)) return g;
     g.colour = Colour(c);
-    Bits same = 0;
-    occupied_.ForEach([&](Cell d) {
-        if (Colour(d) == g.colour) same |= CellSet::Of(d).bits;
-    });
+    const Bits same = byColour_[static_cast<size_t>(g.colour)];
     Bits group = CellSet::Of(c).bits;
     for (;;) {
         const Bits grown = (group | Around(group)) & same;
@@ -191,29 +198,30 @@ Group BoardState::GroupAt(Cell c) const {
 
 void BoardState::ListGroups(GroupList& out) const {
     out.count = 0;
-    // One mask per colour, then each colour's pieces split into their groups.
-    Bits byColour[16] = {};
-    occupied_.ForEach([&](Cell d) { byColour[Colour(d)] |= CellSet::Of(d).bits; });
-    Bits left = occupied_.bits;
+    // Only pieces with a same-coloured neighbour start a group.
+    Bits paired[kColours];
+    Bits left = 0;
+    for (int c = 0; c < kColours; ++c) {
+        const Bits m = byColour_[static_cast<size_t>(c)];
+        paired[c] = m ? m & Around(m) : 0;
+        left |= paired[c];
+    }
     while (left) {
         const int slot = LowestSlot(left);
         const int colour = cells_[static_cast<size_t>(slot)] & 0x0F;
         Bits group = One << slot;
         for (;;) {
-            const Bits grown = (group | Around(group)) & byColour[colour];
+            const Bits grown = (group | Around(group)) & paired[colour];
             if (grown == group) break;
             group = grown;
         }
         left &= ~group;
-        const int size = CountBits(group);
-        if (size >= 2) out.groups[static_cast<size_t>(out.count++)] = {{group}, size, colour};
+        out.groups[static_cast<size_t>(out.count++)] = {{group}, CountBits(group), colour};
     }
 }
 
 bool BoardState::HasMove() const {
-    Bits byColour[16] = {};
-    occupied_.ForEach([&](Cell d) { byColour[Colour(d)] |= CellSet::Of(d).bits; });
-    for (const Bits m : byColour) {
+    for (const Bits m : byColour_) {
         if (Around(m) & m) return true;
     }
     return false;
@@ -222,11 +230,12 @@ bool BoardState::HasMove() const {
 // --- gravity ------------------------------------------------------------------------
 
 CellSet BoardState::Qualifying() const {
+    // An empty cell x of an even row lies below cells x-1 and x of the odd row above; of an
+    // odd row, below cells x and x+1 of the even row above.
     const Bits empty = boardMask_.bits & ~occupied_.bits;
-    const Bits evenBelow = ((empty << 9) & ~kMasks.column0) | ((empty << 8) & ~kMasks.column7);
-    const Bits oddBelow = (empty << 8) | (empty << 7);
-    const Bits free = (kMasks.evenRows & evenBelow) | (kMasks.oddRows & oddBelow);
-    return {occupied_.bits & free & ~static_cast<Bits>(0xFF)};
+    const Bits below = empty | ((empty & kMasks.evenRows & ~kMasks.column0) >> 1) |
+                       ((empty & kMasks.oddRows) << 1);
+    return {occupied_.bits & (below << 8)};
 }
 
 unsigned BoardState::SlideQualifying() const {
@@ -236,15 +245,20 @@ unsigned BoardState::SlideQualifying() const {
 }
 
 void BoardState::Move(int from, int to) {
-    cells_[static_cast<size_t>(to)] = cells_[static_cast<size_t>(from)];
+    const uint8_t v = cells_[static_cast<size_t>(from)];
+    cells_[static_cast<size_t>(to)] = v;
     cells_[static_cast<size_t>(from)] = kEmptyCell;
-    occupied_.bits ^= (One << from) | (One << to);
+    const Bits both = (One << from) | (One << to);
+    occupied_.bits ^= both;
+    byColour_[v & 0x0F] ^= both;
 }
 
 void BoardState::Pop(CellSet cells) {
     cells.bits &= occupied_.bits;
     cells.ForEach([&](Cell c) { cells_[static_cast<size_t>(HexBoard::Slot(c))] = kEmptyCell; });
     occupied_.bits &= ~cells.bits;
+    for (Bits& m : byColour_)
+        m &= ~cells.bits;
     Settle();
 }
 

@@ -72,6 +72,7 @@ struct GroupList {
 class BoardState {
   public:
     static constexpr int kNoPiece = -1;
+    static constexpr int kColours = 10;  // colour numbers 0 to 9
 
     // An empty board of `shape`'s rows (at most 16).
     explicit BoardState(HexBoard shape = HexBoard{});
@@ -87,7 +88,7 @@ class BoardState {
     int Colour(Cell c) const;  // kNoPiece for an empty cell
     Powerup PowerupAt(Cell c) const;
     bool Empty(Cell c) const { return !occupied_.Has(c); }
-    void Set(Cell c, int colour, Powerup p = Powerup::None);  // colour 0..15
+    void Set(Cell c, int colour, Powerup p = Powerup::None);  // colour 0 to 9
     void Clear(Cell c);
     int PieceCount() const { return occupied_.size(); }
     CellSet Occupied() const { return occupied_; }
@@ -125,6 +126,8 @@ class BoardState {
     CellSet boardMask_;
     // Per grid slot: colour in the low nibble, power-up in the high one; 0xFF empty.
     std::array<uint8_t, 16 * HexBoard::kColumns> cells_;
+    // The pieces of each colour, kept along with `cells_` for the group search.
+    std::array<unsigned __int128, kColours> byColour_{};
 };
 
 // The score the HUD shows, kept the way its running total is kept: every pop adds 200 a
