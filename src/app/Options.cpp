@@ -69,7 +69,8 @@ std::string UsageText() {
            "                       the board of --level N --seed S, of --board FILE (a script's\n"
            "                       board block), or of --daily\n"
            "  --effort N           how hard --solve searches (1 to 4096, default 1024)\n"
-           "  --daily [YYYY-MM-DD] the daily board (today's by default)\n"
+           "  --daily [YYYY-MM-DD] play (or with --solve, solve) the daily board, today's by\n"
+           "                       default\n"
            "  --version, --help\n"
            "keys: arrows turn the menu wheel (Up/Down: colours), Enter plays,\n"
            "  Escape leaves the menu (asks first) or pauses a game, Ctrl+Q quits\n";

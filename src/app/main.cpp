@@ -22,6 +22,7 @@
 #include "app/SolveCommand.h"
 #include "app/Signals.h"
 #include "app/WindowScriptHost.h"
+#include "game/Daily.h"
 #include "platform/PrefStore.h"
 #include "platform/TestAdService.h"
 #include "platform/UI.h"
@@ -213,12 +214,19 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     engine.testAds().showCard = true;
     // The shortcut into a game plays its mode for this run and leaves the stored choice alone.
     if (o.level) prefs::OverrideLevelSelected(*o.level);
+    // The daily board straight away: today's, or the day asked for.
+    if (o.daily) {
+        const std::string date = o.dailyDate.empty() ? LocalDate() : o.dailyDate;
+        CurrentDailyGame() = DailyGame{date, DailySeed(date)};
+        prefs::OverrideLevelSelected(kDailyLevel);
+    }
     // A new board every launch, unless a seed asks for a particular one.
     engine.random().Seed(o.seed ? *o.seed : std::random_device{}());
     engine.SetScreenSize(window.Viewport().width, window.Viewport().height);
     // A launch opens on the first scene of the build list (the intro); --level goes
     // straight into a game.
-    engine.LoadSceneNow(o.level ? scenes::kSampleScene : engine.buildList().front().name);
+    engine.LoadSceneNow(o.level || o.daily ? scenes::kSampleScene
+                                           : engine.buildList().front().name);
     timings.Mark("scene");
 
     LoopOptions lo;
