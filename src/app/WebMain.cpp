@@ -10,6 +10,7 @@
 // drives the page by touch anyway.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -18,7 +19,10 @@
 #include "app/GameClient.h"
 #include "app/LifeCycle.h"
 #include "app/StateDump.h"
+#include "game/Deal.h"
 #include "game/GameManager.h"
+#include "game/Par.h"
+#include "game/Solver.h"
 #include "platform/Components.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
@@ -194,6 +198,40 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
         const double cssY = (page.FramebufferHeight() - (vp.y + at.y)) / page.PixelRatio();
         app->lastText = "{\"x\":" + hb::FormatNumber(cssX) + ",\"y\":" + hb::FormatNumber(cssY) + "}";
     }
+    return app->lastText.c_str();
+}
+
+// For tools/bench-web.sh: the solver's costs in this page, on the 60 boards of the desktop
+// benchmark (modes 0, 6, 7, seeds 1 to 20): the slowest hint from a full board, and par in
+// 2 ms slices (its longest slice, the most slices a board took, the slowest par in all).
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_solver_timings() {
+    hb::WebApp* app = hb::g_app;
+    if (!app) return "null";
+    double hint = 0, slice = 0, par = 0;
+    int slices = 0;
+    for (int mode : {0, 6, 7}) {
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            const hb::BoardState board = hb::DealtBoard(mode, seed);
+            double t0 = emscripten_get_now();
+            hb::Solve(board, hb::kHintEffort);
+            hint = std::max(hint, emscripten_get_now() - t0);
+            hb::ParWork work(board, {});
+            int n = 0;
+            const double start = emscripten_get_now();
+            while (!work.Result()) {
+                t0 = emscripten_get_now();
+                work.OnFrame(false);
+                slice = std::max(slice, emscripten_get_now() - t0);
+                ++n;
+            }
+            par = std::max(par, emscripten_get_now() - start);
+            slices = std::max(slices, n);
+        }
+    }
+    app->lastText = "{\"hintMs\":" + hb::FormatNumber(hint) +
+                    ",\"longestSliceMs\":" + hb::FormatNumber(slice) +
+                    ",\"slowestParMs\":" + hb::FormatNumber(par) +
+                    ",\"mostSlices\":" + std::to_string(slices) + "}";
     return app->lastText.c_str();
 }
 

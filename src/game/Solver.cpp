@@ -144,8 +144,10 @@ struct Solver::Impl {
 
     // Keeps the `width` best of the next layer, one of each board, and moves on to it.
     void NextLayer() {
-        // The same board reached by two lines: keep the one with more points so far.
-        std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+        // The same board reached by two lines: keep the one with more points so far. Stable
+        // sorts, so that among equals the one found first stays whatever the standard
+        // library: the same line on every build.
+        std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
             if (a.hash != b.hash) return a.hash < b.hash;
             if (a.score.score() != b.score.score()) return a.score.score() > b.score.score();
             return a.value > b.value;
@@ -153,7 +155,7 @@ struct Solver::Impl {
         next.erase(std::unique(next.begin(), next.end(),
                                [](const Node& a, const Node& b) { return a.hash == b.hash; }),
                    next.end());
-        std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+        std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
             if (a.value != b.value) return a.value > b.value;
             if (a.score.score() != b.score.score()) return a.score.score() > b.score.score();
             return a.hash < b.hash;

@@ -42,6 +42,7 @@ void GameHelp::Awake() {
 }
 
 void GameHelp::Start() {
+    ShowHintControl();
     // A daily game counts as the day played when it starts; its best is kept at the end.
     if (const auto& daily = CurrentDailyGame()) {
         const DailyRecord kept{PlayerPrefs::GetString(kDailyDateKey),
@@ -96,12 +97,18 @@ void GameHelp::Update() {
     }
     if (hintWanted_ && AtRest()) AnswerHint();
 
-    if (GameObject* b = hintButton ? hintButton->gameObject() : nullptr) {
-        const GUIManager* gui = GUIManager::instance.get();
-        const bool show = Helps() && !gm->gameOver && !(gui && Shown(gui->pauseText));
-        if (b->activeSelf() != show) b->SetActive(show);
-    }
+    ShowHintControl();
     KeepEndTexts();
+}
+
+// The hint control is there while a game that has hints is played: not over a panel.
+void GameHelp::ShowHintControl() {
+    GameObject* b = hintButton ? hintButton->gameObject() : nullptr;
+    const GameManager* gm = game();
+    if (!b || !gm) return;
+    const GUIManager* gui = GUIManager::instance.get();
+    const bool show = Helps() && !gm->gameOver && !(gui && Shown(gui->pauseText));
+    if (b->activeSelf() != show) b->SetActive(show);
 }
 
 // What the game allows on top of the board: a challenge's moves, a timed game's end.

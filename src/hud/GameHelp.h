@@ -52,6 +52,7 @@ class GameHelp : public Component {
     void WorkOnPar();
     void AnswerHint();
     void KeepEndTexts();
+    void ShowHintControl();
     bool AtRest() const;
 
     GameManager* game() const;

@@ -124,7 +124,7 @@ TEST(GameHelpTest, TheHintControlIsThereInClassicChallengeAndTimedGamesOnly) {
                                                      {9, false}};
     for (const auto& [mode, shown] : modes) {
         ScriptWorld w;
-        const auto r = w.Run(Start(mode) + "frames 3\ndump\n");
+        const auto r = w.Run(Start(mode) + "frames 1\ndump\n");
         ASSERT_EQ(r.rc, 0) << r.err;
         const OrderedJson d = OrderedJson::parse(r.out);
         const OrderedJson hint = Control(d, "HintButton");

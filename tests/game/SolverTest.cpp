@@ -92,6 +92,32 @@ TEST(SolverTest, TheSameLineHoweverTheWorkIsSliced) {
     EXPECT_EQ(Solve(board, 16).moves, whole.moves);
 }
 
+TEST(SolverTest, TheSameLineOnEveryBuild) {
+    // Lines found once and written down: the browser build runs this test too, so a search
+    // that leaned on the platform (its standard library's sort, floating point, the game's
+    // random source) would show here.
+    struct Case {
+        int mode;
+        uint64_t seed;
+        SolverRules rules;
+        int score;
+        std::vector<Cell> moves;
+    };
+    const std::vector<Case> cases = {
+        {6, 20270102, {}, 25450,
+         {{2, 2}, {4, 5}, {1, 0}, {4, 6}, {4, 6}, {1, 0}, {2, 1}, {4, 0}, {6, 0}, {0, 0},
+          {3, 1}, {4, 2}, {7, 0}, {2, 2}, {1, 0}, {0, 0}, {1, 0}}},
+        {3, 8, {30, false}, 20450,
+         {{3, 2}, {3, 3}, {3, 2}, {6, 1}, {3, 1}, {5, 3}, {1, 4}, {0, 0}, {2, 3}, {2, 0}, {4, 2},
+          {1, 1}, {2, 1}, {1, 1}, {7, 0}, {3, 0}, {3, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}}},
+    };
+    for (const Case& c : cases) {
+        const SolverLine line = Solve(DealtBoard(c.mode, c.seed), 16, c.rules);
+        EXPECT_EQ(line.score, c.score) << "mode " << c.mode;
+        EXPECT_EQ(line.moves, c.moves) << "mode " << c.mode;
+    }
+}
+
 TEST(SolverTest, MoreEffortFindsAtLeastAsMuchOnTheseBoards) {
     // The beam keeps every playout's line, and the wider beam starts with the narrower's
     // best children; on dealt boards this shows up as a better or equal line.
