@@ -173,7 +173,13 @@ void GameHelp::KeepEndTexts() {
                 PlayerPrefs::SetInt(kDailyBestKey, EndGame(kept, gui->score).best);
         }
     }
-    if (!ending) ended_ = false;
+    if (!ending) {
+        ended_ = false;
+        if (shareButton && shareButton->gameObject()->activeSelf())
+            shareButton->gameObject()->SetActive(false);
+        return;
+    }
+    // Written only while an end card is up, so play and idle frames see no change from here.
     const std::optional<int> p = par();
     for (const Ref<Text>& t : parTexts) {
         if (!t) continue;
@@ -187,7 +193,7 @@ void GameHelp::KeepEndTexts() {
         if (t->text != text) t->text = text;
     }
     if (shareButton) {
-        const bool show = ending && CurrentDailyGame().has_value();
+        const bool show = CurrentDailyGame().has_value();
         if (shareButton->gameObject()->activeSelf() != show)
             shareButton->gameObject()->SetActive(show);
     }

@@ -114,7 +114,7 @@ TEST(GameHelpTest, TheHintOutlinesTheBestNextGroupUntilTheNextTap) {
     // Asked again on the same board, it is the same group, and one hint all told.
     EXPECT_EQ(d[3]["shown"], true);
     EXPECT_EQ(d[3]["cells"], CellsJson(group));
-    EXPECT_EQ(LabelText(w, "GameOverCardHints"), "1 hint");
+    EXPECT_EQ(LabelText(w, "GameOverCardHints"), "") << "written when the game ends";
 }
 
 TEST(GameHelpTest, TheHintControlIsThereInClassicChallengeAndTimedGamesOnly) {
