@@ -5,7 +5,7 @@
 //   Module.hexbloomWhere('cell 3 0')  CSS pixels of a piece or a shown control, or null
 //   Module.hexbloomAudioState()      'running', 'suspended', or 'none' without Web Audio
 //   Module.hexbloomFirstFrame        performance.now() when the first picture was drawn
-//   Module.hexbloomSolverTimings()   the solver's hint and par costs in this page (ms)
+//   Module.hexbloomSolverTimings(m, s) the solver's hint and par costs on one dealt board (ms)
 Module['hexbloomDump'] = function (pointer) {
   var text = Module['ccall']('hexbloom_dump', 'string', ['string'], [pointer || '']);
   return JSON.parse(text);
@@ -17,6 +17,7 @@ Module['hexbloomAudioState'] = function () {
   if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 'none';
   return AL.currentCtx.audioCtx.state;
 };
-Module['hexbloomSolverTimings'] = function () {
-  return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', [], []));
+Module['hexbloomSolverTimings'] = function (mode, seed) {
+  return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', ['number', 'number'],
+                                    [mode, seed]));
 };

@@ -201,37 +201,30 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
     return app->lastText.c_str();
 }
 
-// For tools/bench-web.sh: the solver's costs in this page, on the 60 boards of the desktop
-// benchmark (modes 0, 6, 7, seeds 1 to 20): the slowest hint from a full board, and par in
-// 2 ms slices (its longest slice, the most slices a board took, the slowest par in all).
-EMSCRIPTEN_KEEPALIVE const char* hexbloom_solver_timings() {
+// For tools/bench-web.sh: the solver's costs in this page on one dealt board: a hint from
+// the full board, and par in 2 ms slices (its longest slice, the slices, par in all).
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_solver_timings(int mode, int seed) {
     hb::WebApp* app = hb::g_app;
     if (!app) return "null";
-    double hint = 0, slice = 0, par = 0;
+    const hb::BoardState board = hb::DealtBoard(mode, static_cast<uint64_t>(seed));
+    double t0 = emscripten_get_now();
+    hb::Solve(board, hb::kHintEffort);
+    const double hint = emscripten_get_now() - t0;
+    hb::ParWork work(board, {});
+    double slice = 0;
     int slices = 0;
-    for (int mode : {0, 6, 7}) {
-        for (uint64_t seed = 1; seed <= 20; ++seed) {
-            const hb::BoardState board = hb::DealtBoard(mode, seed);
-            double t0 = emscripten_get_now();
-            hb::Solve(board, hb::kHintEffort);
-            hint = std::max(hint, emscripten_get_now() - t0);
-            hb::ParWork work(board, {});
-            int n = 0;
-            const double start = emscripten_get_now();
-            while (!work.Result()) {
-                t0 = emscripten_get_now();
-                work.OnFrame(false);
-                slice = std::max(slice, emscripten_get_now() - t0);
-                ++n;
-            }
-            par = std::max(par, emscripten_get_now() - start);
-            slices = std::max(slices, n);
-        }
+    const double start = emscripten_get_now();
+    while (!work.Result()) {
+        t0 = emscripten_get_now();
+        work.OnFrame(false);
+        slice = std::max(slice, emscripten_get_now() - t0);
+        ++slices;
     }
+    const double par = emscripten_get_now() - start;
     app->lastText = "{\"hintMs\":" + hb::FormatNumber(hint) +
                     ",\"longestSliceMs\":" + hb::FormatNumber(slice) +
-                    ",\"slowestParMs\":" + hb::FormatNumber(par) +
-                    ",\"mostSlices\":" + std::to_string(slices) + "}";
+                    ",\"parMs\":" + hb::FormatNumber(par) +
+                    ",\"slices\":" + std::to_string(slices) + "}";
     return app->lastText.c_str();
 }
 
