@@ -88,17 +88,19 @@ void ParWork::StepFor(double seconds) {
     if (impl_->thread.joinable()) return;
 #endif
     // One unit at a time (a board and its playout), stopping before a unit that might not
-    // fit in what is left of the slice.
+    // fit in what is left of the slice; always one, so that a slow unit seen once (the
+    // system took the core away) never stops the work for good.
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto budget = std::chrono::duration<double>(seconds);
     auto& longest = impl_->longestUnit;
-    for (auto now = start; now - start + longest < budget;) {
+    auto now = start;
+    do {
         if (impl_->Work(1)) return;
         const auto after = Clock::now();
         longest = std::max(longest, after - now);
         now = after;
-    }
+    } while (now - start + longest < budget);
 }
 
 void ParWork::Begin(bool scripted) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Deal.h"
+#include "game/Par.h"
 #include "game/Solver.h"
 
 namespace hb {
@@ -160,6 +161,27 @@ TEST(SolverTest, SavesABigGroupForTheEnd) {
     EXPECT_EQ(b.Colour(line.moves[0]), 0);
     EXPECT_TRUE(line.cleared);
     EXPECT_EQ(line.score, 400 + 9 * 200 + 250 + 250 + 3000);
+}
+
+TEST(SolverTest, ParIsTheSameOnAThreadInFramesAndInSlicesTooShortForAnyWork) {
+    const BoardState board = DealtBoard(7, 4);
+    const int expected = Solve(board, 4).score;
+
+    ParWork threaded(board, {}, 4);
+    threaded.StartThread();
+    ParWork framed(board, {}, 4);
+    ParWork sliced(board, {}, 4);
+    // Every slice does some work, however short: bounded here only so a fault fails.
+    for (int i = 0; i < 1000000 && !(framed.Result() && sliced.Result()); ++i) {
+        framed.OnFrame(/*scripted=*/true);
+        sliced.StepFor(0);
+    }
+    EXPECT_EQ(framed.Result(), expected);
+    EXPECT_EQ(sliced.Result(), expected);
+    // Where the build has no threads, the same work goes on here instead.
+    while (!threaded.Result())
+        threaded.StepPops(64);
+    EXPECT_EQ(threaded.Result(), expected);
 }
 
 TEST(SolverTest, PopPointsCountPiecesAndTheGroupBonus) {
