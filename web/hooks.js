@@ -6,6 +6,10 @@
 //   Module.hexbloomAudioState()      'running', 'suspended', or 'none' without Web Audio
 //   Module.hexbloomFirstFrame        performance.now() when the first picture was drawn
 //   Module.hexbloomSolverTimings(m, s) the solver's hint and par costs on one dealt board (ms)
+//   Module.hexbloomAnnounced         every sentence the live region has read out, oldest first
+// and the page's screen-reader layer: the game's sentences go to the live region
+// (#hexbloom-live), the controls a press could reach are mirrored as real buttons
+// (#hexbloom-controls), and connected gamepads are counted so the game reads one only then.
 Module['hexbloomDump'] = function (pointer) {
   var text = Module['ccall']('hexbloom_dump', 'string', ['string'], [pointer || '']);
   return JSON.parse(text);
@@ -21,3 +25,44 @@ Module['hexbloomSolverTimings'] = function (mode, seed) {
   return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', ['number', 'number'],
                                     [mode, seed]));
 };
+
+Module['hexbloomAnnounced'] = [];
+Module['hexbloomAnnounce'] = function (text) {
+  Module['hexbloomAnnounced'].push(text);
+  var live = document.getElementById('hexbloom-live');
+  if (!live) return;
+  // Emptied first, so the same words twice in a row are read twice.
+  live.textContent = '';
+  setTimeout(function () { live.textContent = text; }, 30);
+};
+Module['hexbloomMirror'] = function (controls) {
+  var box = document.getElementById('hexbloom-controls');
+  if (!box) return;
+  var focused = document.activeElement && document.activeElement.parentNode === box
+                    ? document.activeElement.dataset.control : null;
+  box.textContent = '';
+  controls.forEach(function (c) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = c.label;
+    b.dataset.control = c.name;
+    b.addEventListener('click', function () {
+      Module['ccall']('hexbloom_press', null, ['string'], [c.name]);
+    });
+    box.appendChild(b);
+    if (c.name === focused) b.focus();
+  });
+};
+Module['hexbloomPads'] = 0;
+window.addEventListener('gamepadconnected', function () { Module['hexbloomPads']++; });
+window.addEventListener('gamepaddisconnected', function () {
+  Module['hexbloomPads'] = Math.max(0, Module['hexbloomPads'] - 1);
+});
+if (window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches) {
+  // The motion switch starts where the system's setting is; the player's own choice, once
+  // made, stays.
+  try {
+    if (localStorage.getItem('hexbloom.MotionSwitch') === null)
+      localStorage.setItem('hexbloom.MotionSwitch', JSON.stringify('false'));
+  } catch (e) {}
+}

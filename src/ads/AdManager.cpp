@@ -29,6 +29,7 @@ void AdManager::SetButton(bool interactable) {
 void AdManager::LoadAd() {
     ++loads;
     ++loadsPending_;
+    miss = AdMiss::None;
     Advertisement::Load(_adUnitId, Ref<AdManager>(this));
 }
 
@@ -56,12 +57,14 @@ void AdManager::OnAdLoaded(const std::string& adUnitId) {
 void AdManager::OnAdFailedToLoad(const std::string& adUnitId, AdErrorKind error,
                                  const std::string& message) {
     if (adUnitId == _adUnitId && loadsPending_ > 0) --loadsPending_;
+    if (adUnitId == _adUnitId) miss = AdMiss::Unavailable;
     Debug::Log("Error loading Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " + message);
 }
 
 void AdManager::OnShowFailure(const std::string& adUnitId, AdErrorKind error,
                               const std::string& message) {
     // The button stays disabled: ShowAd turned it off.
+    if (adUnitId == _adUnitId) miss = AdMiss::Unavailable;
     Debug::Log("Error showing Ad Unit " + adUnitId + ": " + AdErrorName(error) + " - " + message);
 }
 
@@ -69,7 +72,11 @@ void AdManager::OnShowStart(const std::string&) {}
 void AdManager::OnShowClick(const std::string&) {}
 
 void AdManager::OnShowComplete(const std::string& adUnitId, AdShowCompletion state) {
-    if (adUnitId != _adUnitId || state != AdShowCompletion::Completed) return;
+    if (adUnitId != _adUnitId) return;
+    if (state != AdShowCompletion::Completed) {
+        miss = AdMiss::NotWatched;
+        return;
+    }
     GameManager* game = GameManager::instance.get();
     if (!game) return;
     ++rewards;

@@ -10,6 +10,13 @@
 
 namespace hb {
 
+// How the last ad of the offer ended without a reward, for the offer to say why.
+enum class AdMiss {
+    None,        // nothing went wrong (yet): loading, ready, or shown to the end
+    NotWatched,  // the player skipped it (or the service could not tell how it ended)
+    Unavailable  // it failed to load or to show
+};
+
 class AdManager : public Component, public AdLoadListener, public AdShowListener {
   public:
     static Ref<AdManager> instance;  // set when the component is created
@@ -24,6 +31,9 @@ class AdManager : public Component, public AdLoadListener, public AdShowListener
     int loads = 0;
     int shows = 0;
     int rewards = 0;
+    // Why the offer's button stays off since the last load; set by the answers, read by
+    // the offer's look only.
+    AdMiss miss = AdMiss::None;
 
     void Awake() override;  // creation
     void OnDestroy() override;

@@ -1,42 +1,30 @@
 #include "app/Options.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "app/ScriptParser.h"
 
 namespace hb {
 
 namespace {
 
+// Strict, as a script's numbers are: digits and an optional sign, nothing around them (the
+// C library would take " 3" or "0x1p3").
 bool ParseInt(const std::string& s, long long lo, long long hi, long long* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    *out = v;
-    return true;
+    return script::ParseInteger(s, lo, hi, out);
 }
 
-// Unsigned 64-bit: strtoull alone would take "-1" as its largest value.
 bool ParseUnsigned(const std::string& s, uint64_t* out) {
-    if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    *out = v;
-    return true;
+    return script::ParseUnsigned(s, out);
 }
 
 bool ParseDouble(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
+    return script::ParseDecimal(s, out) && std::isfinite(*out);
+}
+
+// A value from the command line as the message shows it: quoted, cut, control bytes escaped.
+std::string Quote(const std::string& v) {
+    return "'" + script::Printable(v, 200) + "'";
 }
 
 }  // namespace
@@ -79,7 +67,7 @@ std::string UsageText() {
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
     auto need = [&](size_t& i, std::string* value) {
         if (i + 1 >= args.size()) {
-            *error = "option " + args[i] + " needs a value";
+            *error = "option " + script::Printable(args[i], 200) + " needs a value";
             return false;
         }
         *value = args[++i];
@@ -114,14 +102,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             uint64_t seed = 0;
             if (!ParseUnsigned(v, &seed)) {
                 *error =
-                    "--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                    "--seed takes a whole number from 0 to 18446744073709551615, not " + Quote(v);
                 return false;
             }
             o->seed = seed;
         } else if (a == "--level") {
             if (!need(i, &v)) return false;
             if (!ParseInt(v, 0, 9, &n)) {
-                *error = "--level takes 0 to 9, not '" + v + "'";
+                *error = "--level takes 0 to 9, not " + Quote(v);
                 return false;
             }
             o->level = static_cast<int>(n);
@@ -129,7 +117,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (!need(i, &v)) return false;
             double d = 0;
             if (!ParseDouble(v, &d) || d < 0) {
-                *error = "--after takes a number of seconds, 0 or more, not '" + v + "'";
+                *error = "--after takes a number of seconds, 0 or more, not " + Quote(v);
                 return false;
             }
             o->screenshotAfter = d;
@@ -139,7 +127,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), 64, 16384, &w) ||
                 !ParseInt(v.substr(x + 1), 64, 16384, &h)) {
-                *error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not '" + v + "'";
+                *error = "--size takes WIDTHxHEIGHT (64 to 16384 each), not " + Quote(v);
                 return false;
             }
             o->width = static_cast<int>(w);
@@ -151,7 +139,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         } else if (a == "--effort") {
             if (!need(i, &v)) return false;
             if (!ParseInt(v, 1, 4096, &n)) {
-                *error = "--effort takes 1 to 4096, not '" + v + "'";
+                *error = "--effort takes 1 to 4096, not " + Quote(v);
                 return false;
             }
             o->effort = static_cast<int>(n);
@@ -161,12 +149,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 o->dailyDate = args[++i];
                 if (!IsDate(o->dailyDate)) {
-                    *error = "--daily takes a date as YYYY-MM-DD, not '" + o->dailyDate + "'";
+                    *error = "--daily takes a date as YYYY-MM-DD, not " + Quote(o->dailyDate);
                     return false;
                 }
             }
         } else {
-            *error = "unknown option '" + a + "'";
+            *error = "unknown option " + Quote(a);
             return false;
         }
     }

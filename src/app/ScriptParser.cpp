@@ -1,5 +1,6 @@
 #include "app/ScriptParser.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <utility>
 
 #include "game/HexBoard.h"
+#include "platform/Backend.h"
+#include "platform/Printable.h"
 
 namespace hb::script {
 
@@ -116,157 +119,203 @@ bool ValidPointer(const std::string& s) {
     }
 }
 
+bool IsRowStart(const std::string& token) {
+    return !token.empty() && (IsDigit(token[0]) || token[0] == '.');
+}
+
+// One argument of a command: how its token is read and where it goes in the command.
+struct Arg {
+    enum Kind {
+        None,      // (no argument: ends a command's list)
+        Unsigned,  // a 64-bit whole number: `seed`
+        Int,       // a whole number within [lo, hi]: `ints`
+        Seconds,   // a time that cannot be negative: `reals`; given when optional: `flag`
+        Pixel,     // a pointer coordinate: `reals`
+        Word,      // one word: `text`
+        Rest,      // the rest of the line, spaces and all: `text`
+        Pointer,   // a JSON pointer: `text`
+        Literal,   // the word `what`, optional: `flag`
+    };
+    Kind kind = None;
+    const char* what = "";  // the name in messages; Literal: the word itself
+    long long lo = 0, hi = 0;
+    bool optional = false;
+    double fallback = 0;  // Seconds left out: the time taken
+    const char* after = "";  // Literal: what it follows, for its message
+};
+
+constexpr Arg UnsignedArg(const char* what) {
+    return {.kind = Arg::Unsigned, .what = what};
+}
+constexpr Arg IntArg(long long lo, long long hi, const char* what) {
+    return {.kind = Arg::Int, .what = what, .lo = lo, .hi = hi};
+}
+constexpr Arg SecondsArg(const char* what) {
+    return {.kind = Arg::Seconds, .what = what};
+}
+constexpr Arg OptionalSecondsArg(const char* what, double fallback) {
+    return {.kind = Arg::Seconds, .what = what, .optional = true, .fallback = fallback};
+}
+constexpr Arg PixelArg() {
+    return {.kind = Arg::Pixel};
+}
+constexpr Arg WordArg() {
+    return {.kind = Arg::Word};
+}
+constexpr Arg RestArg() {
+    return {.kind = Arg::Rest};
+}
+constexpr Arg OptionalPointerArg() {
+    return {.kind = Arg::Pointer, .optional = true};
+}
+constexpr Arg LiteralArg(const char* word, const char* after) {
+    return {.kind = Arg::Literal, .what = word, .optional = true, .after = after};
+}
+
+class LineParser;
+
+// A command of the script language: its word, what it becomes, its usage line, and either
+// the arguments it takes (read in order, counted from them) or, for the few whose reading
+// is their own, a handler that does it all.
+struct CommandSpec {
+    const char* word;
+    Op op;
+    const char* usage;
+    std::array<Arg, 5> args{};
+    bool (LineParser::*handler)(const CommandSpec&, Command*) = nullptr;
+};
+
 class LineParser {
   public:
     LineParser(const std::string& line, std::vector<Token> tokens, int number)
         : line_(line), t_(std::move(tokens)), number_(number) {}
 
     // Fills `c`; on a mistake returns false with `why_` set.
-    bool Parse(Command* c) {
-        c->line = number_;
-        const std::string& w = t_[0].text;
-        if (w == "seed") {
-            c->op = Op::Seed;
-            if (!Args(1, 1, "seed N")) return false;
-            if (!ParseUnsigned(t_[1].text, &c->seed)) {
-                return Fail("seed: expected a whole number from 0 to 18446744073709551615, got " +
-                            Quote(t_[1].text));
-            }
-            return true;
-        }
-        if (w == "screen") {
-            c->op = Op::Screen;
-            return Args(2, 2, "screen W H") && Int(1, 1, 16384, "screen width", c) &&
-                   Int(2, 1, 16384, "screen height", c);
-        }
-        if (w == "dt") {
-            c->op = Op::Dt;
-            if (!Args(1, 1, "dt SECONDS") || !Real(1, "dt", c)) return false;
-            if (!(c->reals[0] >= 1e-6 && c->reals[0] <= 1)) {
-                return Fail("dt: a frame lasts from 0.000001 to 1 seconds, got " +
-                            Quote(t_[1].text));
-            }
-            return true;
-        }
-        if (w == "pref") return Pref(c);
-        if (w == "unpref") {
-            c->op = Op::Unpref;
-            if (!Args(1, 1, "unpref KEY")) return false;
-            c->text = t_[1].text;
-            return true;
-        }
-        if (w == "rng") {
-            c->op = Op::Rng;
-            if (!Args(1, 1 << 20, "rng V ...")) return false;
-            for (size_t i = 1; i < t_.size(); ++i) {
-                if (!Int(i, INT32_MIN, INT32_MAX, "rng value", c)) return false;
-            }
-            return true;
-        }
-        if (w == "board") {
-            c->op = Op::Board;
-            return Args(0, 0, "board, then one line per row, top row first");
-        }
-        if (w == "load") {
-            c->op = Op::Load;
-            if (!Args(1, 1, "load SCENE")) return false;
-            c->text = t_[1].text;
-            return true;
-        }
-        if (w == "frames") {
-            c->op = Op::Frames;
-            return Args(1, 1, "frames N") && Int(1, 0, kMaxFramesPerCommand, "frames", c);
-        }
-        if (w == "wait") {
-            c->op = Op::Wait;
-            if (!Args(1, 1, "wait SECONDS") || !Real(1, "wait", c)) return false;
-            if (c->reals[0] < 0) return Fail("wait: the time cannot be negative");
-            return true;
-        }
-        if (w == "settle") {
-            c->op = Op::Settle;
-            if (!Args(0, 1, "settle [SECONDS]")) return false;
-            if (t_.size() == 2) {
-                if (!Real(1, "settle", c)) return false;
-                if (!(c->reals[0] > 0)) return Fail("settle: the time limit must be above 0");
-                c->flag = true;
-            } else {
-                c->reals.push_back(30.0);
-            }
-            return true;
-        }
-        if (w == "tapcell") {
-            c->op = Op::TapCell;
-            return Args(2, 2, "tapcell X Y") && Int(1, 0, 1000, "tapcell column", c) &&
-                   Int(2, 0, 1000, "tapcell row", c);
-        }
-        if (w == "tap") {
-            c->op = Op::Tap;
-            return Args(2, 2, "tap PX PY") && Pixel(1, c) && Pixel(2, c);
-        }
-        if (w == "click") {
-            c->op = Op::Click;
-            if (!Args(1, 1 << 20, "click NAME")) return false;
-            c->text = RestFrom(line_, t_, 1);  // control names may hold spaces
-            return true;
-        }
-        if (w == "touch") return Touch(c);
-        if (w == "swipe") {
-            c->op = Op::Swipe;
-            if (!Args(4, 5, "swipe PX0 PY0 PX1 PY1 [SECONDS]")) return false;
-            for (size_t i = 1; i <= 4; ++i) {
-                if (!Pixel(i, c)) return false;
-            }
-            if (t_.size() == 6) {
-                if (!Real(5, "swipe", c)) return false;
-                if (c->reals[4] < 0) return Fail("swipe: the time cannot be negative");
-                c->flag = true;
-            } else {
-                c->reals.push_back(0.2);
-            }
-            return true;
-        }
-        if (w == "ad") {
-            c->op = Op::Ad;
-            if (!Args(1, 1, "ad complete|skip|fail-load|fail-show")) return false;
-            c->text = t_[1].text;
-            if (c->text != "complete" && c->text != "skip" && c->text != "fail-load" &&
-                c->text != "fail-show") {
-                return Fail("ad: unknown outcome " + Quote(c->text) +
-                            " (complete, skip, fail-load or fail-show)");
-            }
-            return true;
-        }
-        if (w == "dump") {
-            c->op = Op::Dump;
-            if (!Args(0, 1, "dump [POINTER]")) return false;
-            if (t_.size() == 2) {
-                c->text = t_[1].text;
-                if (!ValidPointer(c->text)) return BadPointer(c->text);
-            }
-            return true;
-        }
-        if (w == "expect") return Expect(c);
-        if (w == "screenshot") {
-            c->op = Op::Screenshot;
-            if (!Args(1, 2, "screenshot FILE [window]")) return false;
-            c->text = t_[1].text;
-            if (t_.size() == 3) {
-                if (t_[2].text != "window") {
-                    return Fail("screenshot: expected 'window' after the file, got " +
-                                Quote(t_[2].text));
-                }
-                c->flag = true;
-            }
-            return true;
-        }
-        if (!w.empty() && (IsDigit(w[0]) || w[0] == '.')) {
-            return Fail("a board row outside a board (rows follow a 'board' line directly)");
-        }
-        return Fail("unknown command " + Quote(w));
-    }
+    bool Parse(Command* c);
 
     const std::string& why() const { return why_; }
+
+    // The handlers of the commands that do not fit a list of arguments.
+    bool Dt(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 1, spec.usage) || !Real(1, "dt", c)) return false;
+        if (!(c->reals[0] >= 1e-6 && c->reals[0] <= 1)) {
+            return Fail("dt: a frame lasts from 0.000001 to 1 seconds, got " + Quote(t_[1].text));
+        }
+        return true;
+    }
+
+    bool Rng(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 1 << 20, spec.usage)) return false;
+        for (size_t i = 1; i < t_.size(); ++i) {
+            if (!Int(i, INT32_MIN, INT32_MAX, "rng value", c)) return false;
+        }
+        return true;
+    }
+
+    bool Settle(const CommandSpec& spec, Command* c) {
+        if (!Args(0, 1, spec.usage)) return false;
+        if (t_.size() == 2) {
+            if (!Real(1, "settle", c)) return false;
+            if (!(c->reals[0] > 0)) return Fail("settle: the time limit must be above 0");
+            c->flag = true;
+        } else {
+            c->reals.push_back(30.0);
+        }
+        return true;
+    }
+
+    bool Ad(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 1, spec.usage)) return false;
+        c->text = t_[1].text;
+        if (c->text != "complete" && c->text != "skip" && c->text != "fail-load" &&
+            c->text != "fail-show") {
+            return Fail("ad: unknown outcome " + Quote(c->text) +
+                        " (complete, skip, fail-load or fail-show)");
+        }
+        return true;
+    }
+
+    bool Pref(const CommandSpec& spec, Command* c) {
+        if (!Args(3, 1 << 20, spec.usage)) return false;
+        c->text = t_[1].text;
+        const std::string& kind = t_[2].text;
+        if (kind == "int") {
+            c->op = Op::PrefInt;
+            if (t_.size() > 4) {
+                return Fail("pref: too many arguments, " + Quote(t_[4].text) +
+                            " is extra (usage: pref KEY int V)");
+            }
+            return Int(3, INT32_MIN, INT32_MAX, "pref int value", c);
+        }
+        if (kind == "str") {
+            c->op = Op::PrefStr;
+            const std::string text = RestFrom(line_, t_, 3);
+            if (text.front() == '"') {
+                // A quoted text is a JSON string: "" is the empty string, and quotes let
+                // a text keep leading spaces or a '#'.
+                const auto j = nlohmann::json::parse(text, nullptr, false);
+                if (j.is_discarded() || !j.is_string()) {
+                    return Fail("pref: a quoted text must be one complete JSON string, got " +
+                                Quote(text));
+                }
+                c->value = j.get<std::string>();
+            } else {
+                c->value = text;
+            }
+            return true;
+        }
+        return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
+    }
+
+    bool ReadKey(const CommandSpec& spec, Command* c) {
+        if (!Args(1, 2, spec.usage)) return false;
+        c->text = t_[1].text;
+        Key key;
+        if (!KeyFromName(c->text, &key)) {
+            return Fail("key: unknown key " + Quote(c->text) +
+                        " (Right, Left, Up, Down, Enter, Escape, Space, Tab, F11 or a letter "
+                        "A-Z)");
+        }
+        c->ints.push_back(static_cast<long long>(key));
+        if (t_.size() == 3) {
+            if (t_[2].text != "ctrl") {
+                return Fail("key: expected 'ctrl' after the key, got " + Quote(t_[2].text));
+            }
+            c->flag = true;
+        }
+        return true;
+    }
+
+    bool Touch(const CommandSpec& spec, Command* c) {
+        if (!Args(3, 3, spec.usage)) return false;
+        const std::string& phase = t_[1].text;
+        if (phase == "down") {
+            c->op = Op::TouchDown;
+        } else if (phase == "move") {
+            c->op = Op::TouchMove;
+        } else if (phase == "up") {
+            c->op = Op::TouchUp;
+        } else {
+            return Fail("touch: the phase is down, move or up, got " + Quote(phase));
+        }
+        return Pixel(2, c) && Pixel(3, c);
+    }
+
+    bool Expect(const CommandSpec& spec, Command* c) {
+        if (!Args(2, 1 << 20, spec.usage)) return false;
+        c->text = t_[1].text;
+        if (!ValidPointer(c->text)) return BadPointer(c->text);
+        const std::string text = RestFrom(line_, t_, 2);
+        if (JsonDepth(text) > kMaxJsonDepth) {
+            return Fail("expect: the value nests deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels");
+        }
+        c->json = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (c->json.is_discarded()) {
+            return Fail("expect: bad JSON value " + Quote(text) + " (strings need double quotes)");
+        }
+        return true;
+    }
 
   private:
     bool Fail(std::string why) {
@@ -280,6 +329,67 @@ class LineParser {
         if (n > max) {
             return Fail(t_[0].text + ": too many arguments, " + Quote(t_[max + 1].text) +
                         " is extra (usage: " + usage + ")");
+        }
+        return true;
+    }
+
+    // Reads the arguments a command lists, in order.
+    bool Listed(const CommandSpec& spec, Command* c) {
+        size_t min = 0, max = 0;
+        for (const Arg& a : spec.args) {
+            if (a.kind == Arg::None) break;
+            max = a.kind == Arg::Rest ? 1 << 20 : max + 1;
+            if (!a.optional) ++min;
+        }
+        if (!Args(min, max, spec.usage)) return false;
+        for (size_t k = 0; k < spec.args.size() && spec.args[k].kind != Arg::None; ++k) {
+            if (!One(spec.args[k], k + 1, c)) return false;
+        }
+        return true;
+    }
+
+    // Reads argument `a` from token `i` (which an optional argument may lack).
+    bool One(const Arg& a, size_t i, Command* c) {
+        if (i >= t_.size()) {
+            if (a.kind == Arg::Seconds) c->reals.push_back(a.fallback);
+            return true;
+        }
+        const std::string& token = t_[i].text;
+        switch (a.kind) {
+            case Arg::Unsigned:
+                if (!ParseUnsigned(token, &c->seed)) {
+                    return Fail(std::string(a.what) +
+                                ": expected a whole number from 0 to 18446744073709551615, got " +
+                                Quote(token));
+                }
+                return true;
+            case Arg::Int:
+                return Int(i, a.lo, a.hi, a.what, c);
+            case Arg::Seconds:
+                if (!Real(i, a.what, c)) return false;
+                if (c->reals.back() < 0) return Fail(std::string(a.what) + ": the time cannot be negative");
+                c->flag = c->flag || a.optional;
+                return true;
+            case Arg::Pixel:
+                return Pixel(i, c);
+            case Arg::Word:
+                c->text = token;
+                return true;
+            case Arg::Rest:
+                c->text = RestFrom(line_, t_, i);  // control names may hold spaces
+                return true;
+            case Arg::Pointer:
+                c->text = token;
+                return ValidPointer(c->text) || BadPointer(c->text);
+            case Arg::Literal:
+                if (token != a.what) {
+                    return Fail(t_[0].text + ": expected '" + a.what + "' after " + a.after +
+                                ", got " + Quote(token));
+                }
+                c->flag = true;
+                return true;
+            case Arg::None:
+                break;
         }
         return true;
     }
@@ -319,78 +429,56 @@ class LineParser {
                     " (it starts with '/', and '~' is written ~0, '/' ~1)");
     }
 
-    bool Pref(Command* c) {
-        if (!Args(3, 1 << 20, "pref KEY int V | pref KEY str TEXT")) return false;
-        c->text = t_[1].text;
-        const std::string& kind = t_[2].text;
-        if (kind == "int") {
-            c->op = Op::PrefInt;
-            if (t_.size() > 4) {
-                return Fail("pref: too many arguments, " + Quote(t_[4].text) +
-                            " is extra (usage: pref KEY int V)");
-            }
-            return Int(3, INT32_MIN, INT32_MAX, "pref int value", c);
-        }
-        if (kind == "str") {
-            c->op = Op::PrefStr;
-            const std::string text = RestFrom(line_, t_, 3);
-            if (text.front() == '"') {
-                // A quoted text is a JSON string: "" is the empty string, and quotes let
-                // a text keep leading spaces or a '#'.
-                const auto j = nlohmann::json::parse(text, nullptr, false);
-                if (j.is_discarded() || !j.is_string()) {
-                    return Fail("pref: a quoted text must be one complete JSON string, got " +
-                                Quote(text));
-                }
-                c->value = j.get<std::string>();
-            } else {
-                c->value = text;
-            }
-            return true;
-        }
-        return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
-    }
-
-    bool Touch(Command* c) {
-        if (!Args(3, 3, "touch down|move|up PX PY")) return false;
-        const std::string& phase = t_[1].text;
-        if (phase == "down") {
-            c->op = Op::TouchDown;
-        } else if (phase == "move") {
-            c->op = Op::TouchMove;
-        } else if (phase == "up") {
-            c->op = Op::TouchUp;
-        } else {
-            return Fail("touch: the phase is down, move or up, got " + Quote(phase));
-        }
-        return Pixel(2, c) && Pixel(3, c);
-    }
-
-    bool Expect(Command* c) {
-        c->op = Op::Expect;
-        if (!Args(2, 1 << 20, "expect POINTER JSON")) return false;
-        c->text = t_[1].text;
-        if (!ValidPointer(c->text)) return BadPointer(c->text);
-        const std::string text = RestFrom(line_, t_, 2);
-        if (JsonDepth(text) > kMaxJsonDepth) {
-            return Fail("expect: the value nests deeper than " + std::to_string(kMaxJsonDepth) +
-                        " levels");
-        }
-        c->json = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (c->json.is_discarded()) {
-            return Fail("expect: bad JSON value " + Quote(text) + " (strings need double quotes)");
-        }
-        return true;
-    }
-
     const std::string& line_;
     std::vector<Token> t_;
     int number_;
     std::string why_;
 };
 
-bool IsRowStart(const std::string& token) {
-    return !token.empty() && (IsDigit(token[0]) || token[0] == '.');
+// Every command of the language, in no particular order. A new command is one row here and
+// its Op; one that takes a name and an optional word would read
+//     {"name", Op::Name, "name WORD [more]", {WordArg(), LiteralArg("more", "the word")}},
+const CommandSpec kCommands[] = {
+    {"seed", Op::Seed, "seed N", {UnsignedArg("seed")}},
+    {"screen", Op::Screen, "screen W H",
+     {IntArg(1, 16384, "screen width"), IntArg(1, 16384, "screen height")}},
+    {"dt", Op::Dt, "dt SECONDS", {}, &LineParser::Dt},
+    {"pref", Op::PrefInt, "pref KEY int V | pref KEY str TEXT", {}, &LineParser::Pref},
+    {"unpref", Op::Unpref, "unpref KEY", {WordArg()}},
+    {"rng", Op::Rng, "rng V ...", {}, &LineParser::Rng},
+    {"board", Op::Board, "board, then one line per row, top row first", {}},
+    {"load", Op::Load, "load SCENE", {WordArg()}},
+    {"frames", Op::Frames, "frames N", {IntArg(0, kMaxFramesPerCommand, "frames")}},
+    {"wait", Op::Wait, "wait SECONDS", {SecondsArg("wait")}},
+    {"settle", Op::Settle, "settle [SECONDS]", {}, &LineParser::Settle},
+    {"tapcell", Op::TapCell, "tapcell X Y",
+     {IntArg(0, 1000, "tapcell column"), IntArg(0, 1000, "tapcell row")}},
+    {"tap", Op::Tap, "tap PX PY", {PixelArg(), PixelArg()}},
+    {"click", Op::Click, "click NAME", {RestArg()}},
+    {"touch", Op::TouchDown, "touch down|move|up PX PY", {}, &LineParser::Touch},
+    {"swipe", Op::Swipe, "swipe PX0 PY0 PX1 PY1 [SECONDS]",
+     {PixelArg(), PixelArg(), PixelArg(), PixelArg(), OptionalSecondsArg("swipe", 0.2)}},
+    {"key", Op::Key, "key NAME [ctrl]", {}, &LineParser::ReadKey},
+    {"move", Op::Move, "move PX PY", {PixelArg(), PixelArg()}},
+    {"ad", Op::Ad, "ad complete|skip|fail-load|fail-show", {}, &LineParser::Ad},
+    {"dump", Op::Dump, "dump [POINTER]", {OptionalPointerArg()}},
+    {"expect", Op::Expect, "expect POINTER JSON", {}, &LineParser::Expect},
+    {"screenshot", Op::Screenshot, "screenshot FILE [window]",
+     {WordArg(), LiteralArg("window", "the file")}},
+};
+
+bool LineParser::Parse(Command* c) {
+    c->line = number_;
+    const std::string& w = t_[0].text;
+    for (const CommandSpec& spec : kCommands) {
+        if (w != spec.word) continue;
+        c->op = spec.op;
+        return spec.handler ? (this->*spec.handler)(spec, c) : Listed(spec, c);
+    }
+    if (IsRowStart(w)) {
+        return Fail("a board row outside a board (rows follow a 'board' line directly)");
+    }
+    return Fail("unknown command " + Quote(w));
 }
 
 bool ParseCell(const std::string& t, LayoutCell* cell) {
@@ -478,51 +566,7 @@ bool ParseDecimal(const std::string& s, double* out) {
 }
 
 std::string Printable(const std::string& s, size_t maxChars) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    size_t n = 0, i = 0;
-    while (i < s.size()) {
-        if (++n > maxChars) {
-            out += "...";
-            break;
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        // A whole UTF-8 sequence is shown as it is; every other byte that is not plain
-        // printable ASCII is escaped, so garbage never reaches the terminal raw.
-        size_t len = c < 0x80             ? 1
-                     : (c & 0xe0) == 0xc0 ? 2
-                     : (c & 0xf0) == 0xe0 ? 3
-                     : (c & 0xf8) == 0xf0 ? 4
-                                          : 0;
-        if (len > 1) {
-            bool valid = i + len <= s.size() && c != 0xc0 && c != 0xc1 && c <= 0xf4;
-            for (size_t k = 1; valid && k < len; ++k)
-                valid = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
-            if (valid && len == 3) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                // Overlong forms and the surrogate halves.
-                valid = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
-            }
-            if (valid && len == 4) {
-                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
-                valid = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
-            }
-            if (valid) {
-                out.append(s, i, len);
-                i += len;
-                continue;
-            }
-        }
-        if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out;
+    return hb::Printable(s, maxChars);
 }
 
 bool Reader::ReadLine(std::string* raw) {
@@ -539,7 +583,8 @@ bool Reader::ReadLine(std::string* raw) {
             // The file buffer throws on a failed read (a folder, an I/O error).
             const int err = errno;
             in_.setstate(std::ios::badbit);
-            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") + std::strerror(err));
+            error_ = At(lineNo_ + 1, std::string("cannot read the script: ") +
+                                         Printable(std::strerror(err), 200));
             return false;
         }
         if (Traits::eq_int_type(ch, Traits::eof())) {

@@ -36,6 +36,8 @@ enum class Op {
     TouchMove,
     TouchUp,
     Swipe,
+    Key,
+    Move,
     Ad,
     Dump,
     Expect,
@@ -64,7 +66,7 @@ struct Command {
     std::vector<long long> ints;
     std::vector<double> reals;
     uint64_t seed = 0;
-    bool flag = false;            // settle/swipe: seconds given; screenshot: whole window
+    bool flag = false;  // settle/swipe: seconds given; screenshot: whole window; key: ctrl
     nlohmann::ordered_json json;  // expect: the expected value
     Layout layout;
 };
@@ -108,8 +110,8 @@ class Reader {
 };
 
 // Text from a script shown in a message: cut after `maxChars` characters, and every byte that
-// is not printable (control characters, bytes that are not UTF-8) escaped as \xHH, so a
-// message about a binary file stays one readable line.
+// is not printable escaped (see hb::Printable), so a message about a binary file stays one
+// readable line.
 std::string Printable(const std::string& s, size_t maxChars = 40);
 
 // Whole decimal numbers: an optional sign and digits, nothing else, within [lo, hi].

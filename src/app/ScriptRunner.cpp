@@ -288,7 +288,8 @@ class Runner {
                 e_.SetFixedStep(c.reals[0]);
                 return 0;
             case Op::PrefInt:
-                e_.prefs().SetInt(c.text, static_cast<int>(c.ints[0]));
+                // What the script says goes in, even below a best another copy stored.
+                e_.prefs().SetInt(c.text, static_cast<int>(c.ints[0]), PrefStore::Write::Exactly);
                 return 0;
             case Op::PrefStr:
                 e_.prefs().SetString(c.text, c.value);
@@ -331,6 +332,20 @@ class Runner {
                 return Touch(c);
             case Op::Swipe:
                 return Swipe(c);
+            case Op::Key: {
+                // Down in the next frame; the frame after sees it released, as a tap's
+                // release follows its press.
+                raw_.keys.assign(1, KeyPress{static_cast<Key>(c.ints[0]), c.flag});
+                const int rc = Frame(c.line);
+                raw_.keys.clear();
+                return rc != 0 ? rc : Frame(c.line);
+            }
+            case Op::Move:
+                if (touching_ || raw_.mouseHeld)
+                    return Error(c.line, "move: the pointer is pressed (a hover has no press)");
+                raw_.mouseX = static_cast<float>(c.reals[0]);
+                raw_.mouseY = static_cast<float>(c.reals[1]);
+                return Frame(c.line);
             case Op::Ad: {
                 if (!options_.setAdOutcome)
                     return Error(c.line, "ad: this build has no test ad service");

@@ -9,7 +9,9 @@
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "hud/GameHelp.h"
+#include "menus/KeyControls.h"
 #include "menus/MenuDump.h"
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 #include "platform/Components.h"
 #include "platform/Engine.h"
@@ -248,6 +250,21 @@ OrderedJson AdsSection(Engine& engine, const AdManager& ads, const AdInitialize*
     return a;
 }
 
+// Where the keys are: the board cursor's cell (null while its ring is hidden or a panel
+// covers the board) and the focused control of a panel. Null outside the game and menu.
+OrderedJson FocusSection(Scene* scene) {
+    const GameKeys* gameKeys = FindInScene<GameKeys>(scene);
+    const MenuKeys* menuKeys = FindInScene<MenuKeys>(scene);
+    if (!gameKeys && !menuKeys) return nullptr;
+    OrderedJson f = OrderedJson::object();
+    const BoardCursor* cursor = gameKeys ? gameKeys->cursor.get() : nullptr;
+    const auto cell = cursor ? cursor->Cell() : std::nullopt;
+    f["cell"] = cell ? OrderedJson::array({cell->first, cell->second}) : OrderedJson(nullptr);
+    const GameObject* control = gameKeys ? gameKeys->focus.focused() : menuKeys->focus.focused();
+    f["control"] = control ? OrderedJson(control->name) : OrderedJson(nullptr);
+    return f;
+}
+
 void WriteString(const std::string& s, std::string& out) {
     out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -467,6 +484,7 @@ OrderedJson StateJson(Engine& engine) {
     d["ads"] =
         ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene)) : OrderedJson(nullptr);
     AddHelpSections(FindInScene<GameHelp>(scene), d);
+    d["focus"] = FocusSection(scene);
     return d;
 }
 

@@ -4,7 +4,8 @@
 //   hexbloom_where(what)    where on the page (CSS pixels from the canvas' top-left) the
 //                           piece of "cell X Y", the shown control or the world tap target
 //                           (a wheel face) named `what` is, so a test can put a finger
-//                           there; null when there is none.
+//                           there; null when there is none;
+//   hexbloom_press(name)    presses a control the page mirrors as one of its buttons.
 // web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
 // stays out of the page: its streams and parser would be a sixth of the module, and a test
 // drives the page by touch anyway.
@@ -23,6 +24,7 @@
 #include "game/GameManager.h"
 #include "game/Par.h"
 #include "game/Solver.h"
+#include "menus/KeyControls.h"
 #include "platform/Components.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
@@ -50,7 +52,26 @@ struct WebApp {
     std::unique_ptr<WebAdService> ads;
     WebPage page;
     std::string lastText;  // what the last hook call returns to JavaScript
+    std::string mirrored;  // the controls last mirrored as the page's buttons
 };
+
+// The page's screen-reader layer, after every frame: what the game said goes to the live
+// region, and the controls a press could reach now become the page's own buttons (only
+// when they changed, so a screen reader's place in them is kept).
+void FollowForScreenReaders(WebApp& app) {
+    for (const std::string& text : app.engine.TakeAnnouncements()) {
+        EM_ASM({ if (Module.hexbloomAnnounce) Module.hexbloomAnnounce(UTF8ToString($0)); },
+               text.c_str());
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (GameObject* o : ReachableControls(app.engine.activeScene()))
+        list.push_back({{"name", o->name}, {"label", SpokenLabel(*o)}});
+    std::string text = list.dump();
+    if (text == app.mirrored) return;
+    app.mirrored = std::move(text);
+    EM_ASM({ if (Module.hexbloomMirror) Module.hexbloomMirror(JSON.parse(UTF8ToString($0))); },
+           app.mirrored.c_str());
+}
 
 WebApp* g_app = nullptr;
 
@@ -102,6 +123,8 @@ int Start() {
     app->ads = std::make_unique<WebAdService>(engine.testAds());
     engine.SetAds(app->ads.get());
 
+    // A page cannot close itself: the menu's way out stays in the scene, hidden.
+    engine.SetCanQuit(false);
     // A new board every visit, as every desktop launch.
     engine.random().Seed(std::random_device{}());
     app->page.Resize();
@@ -111,6 +134,7 @@ int Start() {
 
     app->page.onHidden = [app] { PauseLivePlay(app->engine); };
     WebLoopOptions lo;
+    lo.afterFrame = [app] { FollowForScreenReaders(*app); };
     lo.onPhase = [](const char*) {
         EM_ASM({
             Module.hexbloomFirstFrame = performance.now();
@@ -150,6 +174,21 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
         app->lastText = state.contains(ptr) ? hb::ToJsonText(state.at(ptr)) : "null";
     }
     return app->lastText.c_str();
+}
+
+// A mirrored button was pressed: the control of that name is pressed at the start of the
+// next frame, as a click reaches it, if a press could still reach it then.
+EMSCRIPTEN_KEEPALIVE void hexbloom_press(const char* name) {
+    hb::WebApp* app = hb::g_app;
+    if (!app || !name) return;
+    app->engine.Post([app, wanted = std::string(name)] {
+        for (hb::GameObject* o : hb::ReachableControls(app->engine.activeScene())) {
+            if (o->name == wanted) {
+                hb::PressControl(o);
+                return;
+            }
+        }
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {

@@ -26,8 +26,8 @@ bool WindowScriptHost::Screenshot(Engine&, const std::string& path, bool wholeWi
     if (!window_.SaveScreenshot(path, wholeWindow)) {
         // The PNG writer's failed open leaves the system's reason behind.
         const int err = errno;
-        *error =
-            "cannot write screenshot '" + script::Printable(path, 200) + "': " + std::strerror(err);
+        *error = "cannot write screenshot '" + script::Printable(path, 200) +
+                 "': " + script::Printable(std::strerror(err), 200);
         return false;
     }
     return true;

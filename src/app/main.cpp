@@ -24,6 +24,7 @@
 #include "app/WindowScriptHost.h"
 #include "game/Daily.h"
 #include "platform/PrefStore.h"
+#include "platform/Printable.h"
 #include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "platform/audio/AudioDevice.h"
@@ -76,11 +77,15 @@ std::unique_ptr<PrefStore> OpenPrefs(const Options& o) {
                      "next change\n",
                      line.c_str());
     };
+    store->onNotice = [](const std::string& line) {
+        std::fprintf(stderr, "hexbloom: %s\n", line.c_str());
+    };
     return store;
 }
 
+// The system's reason, as it goes into a message.
 std::string ErrnoText() {
-    return std::strerror(errno);
+    return Printable(std::strerror(errno));
 }
 
 // Why a file cannot be written at `path` (without creating it), or "".
@@ -115,19 +120,21 @@ std::string UnreadableReason(const std::string& path) {
 bool CheckPaths(const Options& o, std::string* error) {
     if (!o.prefsPath.empty()) {
         if (const std::string why = PrefsPathProblem(o.prefsPath); !why.empty()) {
-            *error = "--prefs " + script::Printable(o.prefsPath, 200) + ": " + why;
+            *error = "--prefs " + script::Printable(o.prefsPath, 200) + ": " + Printable(why);
             return false;
         }
     }
     if (!o.script.empty() && o.script != "-") {
         if (const std::string why = UnreadableReason(o.script); !why.empty()) {
-            *error = "cannot read script " + script::Printable(o.script, 200) + ": " + why;
+            *error =
+                "cannot read script " + script::Printable(o.script, 200) + ": " + Printable(why);
             return false;
         }
     }
     if (!o.screenshot.empty()) {
         if (const std::string why = UnwritableReason(o.screenshot); !why.empty()) {
-            *error = "cannot write screenshot " + script::Printable(o.screenshot, 200) + ": " + why;
+            *error = "cannot write screenshot " + script::Printable(o.screenshot, 200) + ": " +
+                     Printable(why);
             return false;
         }
     }
@@ -269,6 +276,8 @@ int Main(int argc, char** argv) {
     Engine engine;
     engine.SetBuildList(scenes::BuildList());
     UISystem::Install(engine);
+    // Before the window and audio start: the store decides now whether the home folder
+    // exists, before a library gets the chance to make one.
     std::unique_ptr<PrefStore> store = OpenPrefs(o);
     engine.SetPrefs(store.get());
     timings.Mark("engine");

@@ -4,6 +4,8 @@
 
 namespace hb {
 
+static_assert(sizeof(BoardState) <= 336, "a board state stays cheap to copy");
+
 namespace {
 
 using Bits = unsigned __int128;
@@ -52,8 +54,8 @@ inline Bits Around(Bits s) {
     const Bits n = ((s << 1) & ~kMasks.column0) | ((s >> 1) & ~kMasks.column7);
     // An even row's cell x touches cells x-1 and x of the rows beside it; an odd row's
     // cells x and x+1. Spread each row that way, then move it a row up and down.
-    const Bits spread = s | ((s & kMasks.evenRows & ~kMasks.column0) >> 1) |
-                        ((s & kMasks.oddRows) << 1);
+    const Bits spread =
+        s | ((s & kMasks.evenRows & ~kMasks.column0) >> 1) | ((s & kMasks.oddRows) << 1);
     return n | (spread << 8) | (spread >> 8);
 }
 
@@ -178,6 +180,29 @@ bool BoardState::operator==(const BoardState& o) const {
     return same;
 }
 
+uint64_t BoardState::Hash() const {
+    // Each mask folded in with a multiply and a rotation, so that the same cells under
+    // another colour give another hash.
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(shape_.rows());
+    auto mix = [&h](Bits m) {
+        for (const uint64_t w : {static_cast<uint64_t>(m), static_cast<uint64_t>(m >> 64)}) {
+            h = (h ^ w) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 29;
+        }
+    };
+    for (const Bits m : byColour_)
+        mix(m);
+    Bits powered = 0;
+    occupied_.ForEach([&](Cell c) {
+        if (PowerupAt(c) != Powerup::None) powered |= CellSet::Of(c).bits;
+    });
+    mix(powered);
+    if (powered) {
+        occupied_.ForEach([&](Cell c) { h = (h ^ static_cast<uint64_t>(PowerupAt(c))) * 31; });
+    }
+    return h;
+}
+
 // --- groups -------------------------------------------------------------------------
 
 Group BoardState::GroupAt(Cell c) const {
@@ -253,13 +278,13 @@ void BoardState::Move(int from, int to) {
     byColour_[v & 0x0F] ^= both;
 }
 
-void BoardState::Pop(CellSet cells) {
+void BoardState::Pop(CellSet cells, int waitFrames) {
     cells.bits &= occupied_.bits;
     cells.ForEach([&](Cell c) { cells_[static_cast<size_t>(HexBoard::Slot(c))] = kEmptyCell; });
     occupied_.bits &= ~cells.bits;
     for (Bits& m : byColour_)
         m &= ~cells.bits;
-    Settle();
+    Settle(waitFrames);
 }
 
 // The settle replays the game's gravity frame by frame, since the board it comes to rest
@@ -281,9 +306,16 @@ void BoardState::Pop(CellSet cells) {
 // - In the frame of the pop nothing moves: a popped piece still blocks its cell for a move,
 //   and a settled board has no other hole below a piece.
 //
-// This is the settle of the game's fixed step, 1/60 s.
-void BoardState::Settle() {
-    constexpr int kMoveFrames = 18;  // a move's 0.3 s wait at 60 frames a second
+// Does the settled board depend on the frame length? Yes, though seldom. The frame length
+// sets how many frames a move's 0.3 s wait lasts, while new scans still start one a frame;
+// so a scan that waited comes back after a different number of fresh scans, and two
+// pieces can take a hole in the other order (mostly where bottom-row slides meet pieces
+// falling in). Played through the scene and held against this settle at 60 frames, 43 of
+// 122,911 random pops settled otherwise at 1/30 s, none of 122,947 at 1/144 s, and 4 of
+// 122,914 at a frame length jittered between 1/90 and 1/40 s. Told 9 or 44 frames a wait,
+// this settle gives the scene's board at 1/30 and 1/144 s exactly (0 of 122,911 differ at
+// 1/30 s); by default it is the game's own, 1/60 s.
+void BoardState::Settle(int waitFrames) {
     constexpr int kDown = 0, kSlide = 1;
     struct Wait {
         int due;
@@ -297,8 +329,8 @@ void BoardState::Settle() {
 
     const int rows = shape_.rows();
     int frame = 0;
-    bool requested = true;  // hexAvail: the pop asked for gravity
-    bool downDone = false;  // checkDown
+    bool requested = true;              // hexAvail: the pop asked for gravity
+    bool downDone = false;              // checkDown
     int rowWidth = HexBoard::kColumns;  // the shared xSize
 
     // One scan from (phase, index) to its next wait or its end.
@@ -316,7 +348,7 @@ void BoardState::Settle() {
                     const bool leftOpen =
                         (HexBoard::IsEvenRow(y) ? x >= 1 : true) && ((empty >> left) & 1);
                     Move(from, leftOpen ? left : HexBoard::Slot(HexBoard::DownRight({x, y})));
-                    waits[tail++ % waits.size()] = {frame + kMoveFrames, kDown,
+                    waits[tail++ % waits.size()] = {frame + waitFrames, kDown,
                                                     static_cast<int8_t>(y + 1)};
                     return;
                 }
@@ -331,7 +363,7 @@ void BoardState::Settle() {
             if (s) {
                 const int c = __builtin_ctz(s);
                 Move(c, HexBoard::SlideCell(c).x);
-                waits[tail++ % waits.size()] = {frame + kMoveFrames, kSlide,
+                waits[tail++ % waits.size()] = {frame + waitFrames, kSlide,
                                                 static_cast<int8_t>(c + 1)};
                 return;
             }

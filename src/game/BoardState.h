@@ -8,9 +8,9 @@
 //   ScoreTally score; score.Pop(groups[0].size); // the score the HUD shows, pop by pop
 //   if (next.PieceCount() == 0) score.EndGame(0);
 //
-// A BoardState is under 200 bytes with no heap storage: copy it freely. Popping and settling
-// allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16 rows
-// (the game plays on 10).
+// A BoardState is 336 bytes with no heap storage: copy it freely. Listing groups, popping
+// and settling allocate nothing. Cells are (column, row) as in HexBoard; the value covers up to 16
+// rows (the game plays on 10).
 //
 // Power-ups ride along with their pieces through gravity, but their effects on a group
 // (lightning, destroy, shuffle) are not modelled: groups here are same-coloured pieces
@@ -105,19 +105,25 @@ class BoardState {
     // --- the pop ----------------------------------------------------------------------
     // Removes the cells and lets gravity run until the board is at rest, exactly as the
     // game scene settles it at 60 frames a second (see Settle in BoardState.cpp).
-    void Pop(CellSet cells);
+    void Pop(CellSet cells, int waitFrames = kWaitFrames);
     BoardState Popped(CellSet cells) const {
         BoardState b = *this;
         b.Pop(cells);
         return b;
     }
-    // Gravity alone, from a board whose holes have just opened.
-    void Settle();
+    // Gravity alone, from a board whose holes have just opened. `waitFrames`: the frames a
+    // single move's 0.3 s wait lasts; 18 at the game's 60 frames a second (9 at 30, 44 at
+    // 144 for a scene run at those fixed steps).
+    static constexpr int kWaitFrames = 18;
+    void Settle(int waitFrames = kWaitFrames);
 
     bool operator==(const BoardState& o) const;
+    // A 64-bit hash of the cells (colours and power-ups): equal boards hash equal, for a
+    // search that meets the same board along different lines of pops.
+    uint64_t Hash() const;
 
   private:
-    CellSet Qualifying() const;    // pieces a gravity scan would move down
+    CellSet Qualifying() const;        // pieces a gravity scan would move down
     unsigned SlideQualifying() const;  // bottom-row columns a scan would slide
     void Move(int from, int to);
 
@@ -140,7 +146,9 @@ class ScoreTally {
     static int GroupBonus(int pieces);
 
     void Pop(int pieces);
-    // The end of a game (and every other recount): `piecesLeft` on the board.
+    // The end of a game, with `piecesLeft` on the board: a plain, challenge or timed game
+    // ends when its board is empty, and a timed one also when no move is left. (A plain or
+    // challenge game without a move offers an ad instead, which adds nothing.)
     void EndGame(int piecesLeft);
     int score() const { return extra_ + blocks_ * 200; }
     int blocks() const { return blocks_; }

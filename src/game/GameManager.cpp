@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "game/Daily.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 #include "prefs/Prefs.h"
 
@@ -63,64 +63,78 @@ void GameManager::DetectLevel() {
         const ModeRow& row = kModes[selected];
         level = row.level;
         if (row.flag) this->*row.flag = true;
-        if (row.flag == &GameManager::chalMode) GUIManager::instance->ChallengeMode();
+        if (row.flag == &GameManager::chalMode) GameHud::instance->ChallengeMode();
     }
 
     if (levelNum == 4.0f) {
         timedMode = true;
         timerCount = targetTime;
-        GUIManager::instance->TimedMode();
+        GameHud::instance->TimedMode();
     }
     if (levelNum == 1.0f) {
         progMode = true;
-        GUIManager::instance->progMode();
+        GameHud::instance->progMode();
         progLV = 0;
         UpdateProgMin();
     }
 }
 
+// The frame dispatcher: its steps in their order, every frame.
 void GameManager::Update() {
-    GUIManager* gui = GUIManager::instance.get();
-
-    // Countdown. "Not above zero" rather than "below zero", so landing exactly on 0 ends it.
-    if (timedMode && isCountingDown) {
-        timerCount -= Time::deltaTime();
-        gui->TimedModeUpdate(timerCount);
-        // The label shows whole seconds: the next frame that matters is the next flip.
-        Time::RequestFrameWithin(timerCount - std::floor(timerCount));
-        if (!(timerCount > 0)) {
-            timerCount = 0;
-            gui->TimedModeUpdate(0);
-            isCountingDown = false;
-            StartCoroutine(DelayDetectGO());
-        }
-    }
-
+    GameHud* gui = GameHud::instance.get();
+    CountDown(gui);
     // Gravity is polled: one more scan every frame while it is requested.
     if (hexAvail && !isShifting) StartCoroutine(FindEmptyHex());
+    RevealStep(gui);
+    ShuffleStep();
+    SettleAfterReveal();
+    // Armed once the popped pieces have gone: only the collected pieces are left. Entries
+    // destroyed since (a level clear) no longer count.
+    if (LiveShuffleRemove() == PieceCount()) canShuffle = true;
+    if (timedMode && gui->pauseText->activeSelf()) isCountingDown = false;
+    if (PieceCount() == 0 && progMode) DetectGameOver();
+}
 
+void GameManager::CountDown(GameHud* gui) {
+    if (!timedMode || !isCountingDown) return;
+    timerCount -= Time::deltaTime();
+    gui->TimedModeUpdate(timerCount);
+    // The label shows whole seconds: the next frame that matters is the next flip.
+    Time::RequestFrameWithin(timerCount - std::floor(timerCount));
+    // "Not above zero" rather than "below zero", so landing exactly on 0 ends it.
+    if (!(timerCount > 0)) {
+        timerCount = 0;
+        gui->TimedModeUpdate(0);
+        isCountingDown = false;
+        StartCoroutine(DelayDetectGO());
+    }
+}
+
+// One hidden piece shows a frame; once all show, the countdown starts (the first time) and
+// the held pieces are let go.
+void GameManager::RevealStep(GameHud* gui) {
     if (!board.empty()) {
         isShifting = true;
         if (timedMode) gui->TimedModeUpdate(timerCount);
         SlowInst();
     }
-
-    if (board.empty()) {
-        if (timedMode && firstCountDown && !gui->pauseText->activeSelf()) {
-            firstCountDown = false;
-            StartCoroutine(StartCountDownDelay());
-        }
-        if (!boardOn.empty()) {
-            for (const Piece& p : boardOn) {
-                if (MouseManager* m = MM(p)) m->canMove = true;
-            }
-            boardOn.clear();
-            StartCoroutine(HexRowDelay());
-        }
+    if (!board.empty()) return;
+    if (timedMode && firstCountDown && !gui->pauseText->activeSelf()) {
+        firstCountDown = false;
+        StartCoroutine(StartCountDownDelay());
     }
+    if (!boardOn.empty()) {
+        for (const Piece& p : boardOn) {
+            if (MouseManager* m = MM(p)) m->canMove = true;
+        }
+        boardOn.clear();
+        StartCoroutine(HexRowDelay());
+    }
+}
 
-    // The shuffle: hide one piece a frame, then deal them all out over a few frames, then
-    // show one a frame.
+// The shuffle: hide one piece a frame, then deal them all out over a few frames, then show
+// one a frame.
+void GameManager::ShuffleStep() {
     if (!shuffleRemove.empty() && canShuffle) {
         isShifting = true;
         DeactivateShuffleBoard();
@@ -133,21 +147,15 @@ void GameManager::Update() {
     if (shuffleRemove.empty() && shuffleCoor.empty() && !reactivate.empty()) {
         ReactivateShuffleBoard();
     }
+}
 
-    // Settle: the reveal or the shuffle is over, so let gravity have a look at the board.
+// The reveal or the shuffle is over, so let gravity have a look at the board.
+void GameManager::SettleAfterReveal() {
     if (shuffleRemove.empty() && shuffleCoor.empty() && board.empty() && reactivate.empty() &&
         isShifting) {
         isShifting = false;
         hexAvail = true;
     }
-
-    // Armed once the popped pieces have gone: only the collected pieces are left. Entries
-    // destroyed since (a level clear) no longer count.
-    if (LiveShuffleRemove() == PieceCount()) canShuffle = true;
-
-    if (timedMode && gui->pauseText->activeSelf()) isCountingDown = false;
-
-    if (PieceCount() == 0 && progMode) DetectGameOver();
 }
 
 void GameManager::SlowInst() {

@@ -24,6 +24,7 @@
 
 namespace hb {
 
+class GameHud;
 class MouseManager;
 
 using Piece = Ref<GameObject>;
@@ -40,8 +41,9 @@ class GameManager : public Component {
     PrefabPtr tile;                    // background tile template
     Grid<Ref<GameObject>> tiles;       // the tile of each cell
     Ref<GameObject> canvas;            // its rectangle's height sets `scale`
-    int xSize = 8;   // grid width at build time; afterwards scratch: width of the row last walked
-    int ySize = 10;  // number of rows
+    // Grid width at build time; afterwards scratch: the width of the row last walked.
+    int xSize = HexBoard::kColumns;
+    int ySize = HexBoard::kRows;       // number of rows
     float xRowOne = -0.483f;           // x of cell (0, 0) before scaling
     float yRowOne = 1.11f;             // y of cell (0, 0) before scaling
     float xGridSpacingOffset = 1.0f;   // distance between cells of a row
@@ -200,6 +202,11 @@ class GameManager : public Component {
     bool IsFree(int x, int y) const;
 
   private:
+    // The steps of the frame dispatcher, in their order.
+    void CountDown(GameHud* gui);          // timed mode's clock, and its end
+    void RevealStep(GameHud* gui);         // the reveal, then what waits for it
+    void ShuffleStep();                    // hide, deal and show the shuffled pieces
+    void SettleAfterReveal();              // hand the board to gravity
     // Up to `leftOverCount` distinct random pieces pop; `challenge` adds the move counter's
     // score line.
     void ClearHexesPass(bool challenge);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -47,7 +47,7 @@ void GameManager::DetectGameOver() {
     auto settled = [this] { return !isMoving && !hexAvail; };
     const bool noMove = hasNeighbors.empty();
     const int pieces = PieceCount();
-    GUIManager* gui = GUIManager::instance.get();
+    GameHud* gui = GameHud::instance.get();
 
     if (chalMode && !gameOverAD) {
         const bool stuck = gui->movesLeft != 0 && settled() && noMove && pieces != 0;
@@ -70,7 +70,7 @@ void GameManager::DetectGameOver() {
 }
 
 void GameManager::DetectLevelEnd(bool noMove, int pieces) {
-    const int score = GUIManager::instance->score;
+    const int score = GameHud::instance->score;
     if (pieces >= 1 && noMove) {
         if (score < progMIN) {
             GameOverAD();
@@ -103,7 +103,7 @@ void GameManager::DetectLevelEnd(bool noMove, int pieces) {
             if (progLV == 12) {
                 GameOver();
             } else {
-                GUIManager::instance->UpdateScore();
+                GameHud::instance->UpdateScore();
                 proglvlchanged = true;
                 UpdateProgMin();
             }
@@ -121,7 +121,7 @@ void GameManager::GameOver() {
     Debug::Log("GameOver");
     isMoving = true;
     gameOver = true;
-    GUIManager* gui = GUIManager::instance.get();
+    GameHud* gui = GameHud::instance.get();
     // An offer still pending is void: what it offered (moves, time, a cleared hex) cannot
     // help a game that has ended, and a reward must not bring back an empty board.
     if (gameOverAD) {
@@ -138,7 +138,7 @@ void GameManager::GameOverAD() {
     isMoving = true;
     gameOver = true;
     leftOverCount = std::min(PieceCount(), 5);
-    GUIManager::instance->ADPanel();
+    GameHud::instance->ADPanel();
 }
 
 PieceList& GameManager::GetValidHexToDestroy() {

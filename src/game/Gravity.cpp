@@ -37,7 +37,7 @@ Routine GameManager::FindEmptyHex() {
     // The bottom row slides toward its middle. The bound is read again after every wait,
     // when another scan may have left `xSize` at 7.
     for (int c = 0; c < xSize; ++c) {
-        xSize = 8;
+        xSize = HexBoard::kColumns;
         if (!cloneArray(c, 0)) continue;
         const Cell side = HexBoard::SlideCell(c);
         const bool slides = side.x >= 0 && IsFree(side.x, side.y);

@@ -1,6 +1,6 @@
 // The group search, the selection and its sound, and the pop.
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -73,7 +73,7 @@ void GameManager::DestroyConnected() {
         m->ParticleOnDestroy();
         ScoreUpdate();
     }
-    GUIManager::instance->UpdateScore();
+    GameHud::instance->UpdateScore();
     // A shuffle runs before gravity; the dispatcher requests gravity when it has settled.
     if (shuffles) {
         GetShuffleBoard();
@@ -81,10 +81,10 @@ void GameManager::DestroyConnected() {
         hexAvail = true;
     }
     if (chalMode && canUpdateMoves) {
-        GUIManager::instance->UpdateMoves();
+        GameHud::instance->UpdateMoves();
         // The last move is spent: make sure the board is judged even when no test from
         // the selecting tap is still waiting (it runs two seconds after that tap).
-        if (GUIManager::instance->movesLeft == 0) EnsureMoveTestPending();
+        if (GameHud::instance->movesLeft == 0) EnsureMoveTestPending();
     }
     if (additMode) additCheck = true;
 }
@@ -96,7 +96,7 @@ void GameManager::ClearList() {
 
 void GameManager::ScoreUpdate() {
     ++blocksDestroyed;
-    ++GUIManager::instance->blocks;
+    ++GameHud::instance->blocks;
 }
 
 }  // namespace hb

@@ -146,12 +146,18 @@ class HexBoard {
     // down-right, right, up-right. May lie off the board.
     static constexpr Cell EdgeNeighbour(Cell c, int k) {
         switch (k) {
-            case 0: return UpLeft(c);
-            case 1: return {c.x - 1, c.y};
-            case 2: return DownLeft(c);
-            case 3: return DownRight(c);
-            case 4: return {c.x + 1, c.y};
-            default: return UpRight(c);
+            case 0:
+                return UpLeft(c);
+            case 1:
+                return {c.x - 1, c.y};
+            case 2:
+                return DownLeft(c);
+            case 3:
+                return DownRight(c);
+            case 4:
+                return {c.x + 1, c.y};
+            default:
+                return UpRight(c);
         }
     }
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
@@ -47,7 +47,7 @@ void GameManager::UpdateProgMin() {
     }
     // The first level plays on the board that the scene start builds next.
     if (progLV != 1) progInstantiateBoard();
-    GUIManager::instance->ProgModeChangeLevel(progLV + 1, progMIN);
+    GameHud::instance->ProgModeChangeLevel(progLV + 1, progMIN);
 }
 
 void GameManager::progInstantiateBoard() {

@@ -6,6 +6,7 @@
 #include "game/BoardState.h"
 #include "game/GameManager.h"
 #include "hud/AudioSettings.h"
+#include "hud/NumberText.h"
 #include "prefs/Prefs.h"
 
 namespace hb {
@@ -43,6 +44,7 @@ std::string WholeFloatText(float v) {
 
 void GUIManager::Awake() {
     instance = this;
+    GameHud::instance = this;
 }
 
 void GUIManager::Start() {
@@ -137,7 +139,7 @@ void GUIManager::GameOverPanel() {
         const bool won = score >= game->progMIN && game->progLV == 12;
         Write(gameOverText, won ? "you win!" : "game over");
     }
-    Write(finalScoreText, "score: " + std::to_string(score));
+    Write(finalScoreText, "score: " + Grouped(score));
 }
 
 void GUIManager::ADPanel() {

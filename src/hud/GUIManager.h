@@ -5,18 +5,18 @@
 
 #include <string>
 
+#include "game/GameHud.h"
 #include "platform/Services.h"
 #include "platform/UI.h"
 
 namespace hb {
 
-class GUIManager : public Component {
+class GUIManager : public GameHud {
   public:
     static Ref<GUIManager> instance;  // set when the component is created
+    // The counters and the two panels the rules touch are the GameHud's.
 
     Ref<GameObject> gameOverPanel;
-    Ref<GameObject> adPanel;
-    Ref<GameObject> pauseText;  // the pause panel; shown while paused
     Ref<GameObject> scorePanel;
     Ref<GameObject> countPanel;
     Ref<GameObject> timePanel;
@@ -33,11 +33,6 @@ class GUIManager : public Component {
     Ref<Text> timerText;
     Ref<Text> adText;
     Ref<Text> finalScoreText;  // optional: the final score under the game-over title
-    int score = 0;             // extra + blocks × 200
-    int blocks = 0;            // pieces popped in this game
-    int extra = 0;             // running total of group and board-clear bonuses
-    int childCount = 0;        // piece count seen by the last UpdateScore
-    int movesLeft = 30;        // challenge mode
     int highscore = 0;         // best score of this mode as last read
     int levelNum = 0;          // LevelSelected at scene start
     AudioMixer* mixer = nullptr;
@@ -48,19 +43,19 @@ class GUIManager : public Component {
     // Score and HUD.
     // The group bonus of a pop of `b` pieces (UpdateScore adds it for `blocksDestroyed`).
     static int GroupBonus(int b);
-    void UpdateScore();
-    void UpdateMoves();
-    void ChalModeScoreUpdate();
-    void TimedModeUpdate(float x);
-    void ProgModeChangeLevel(int lvl, int min);
-    void ChallengeMode();
-    void TimedMode();
-    void progMode();
+    void UpdateScore() override;
+    void UpdateMoves() override;
+    void ChalModeScoreUpdate() override;
+    void TimedModeUpdate(float x) override;
+    void ProgModeChangeLevel(int lvl, int min) override;
+    void ChallengeMode() override;
+    void TimedMode() override;
+    void progMode() override;
 
     // Panels.
-    void GameOverPanel();
-    void ADPanel();
-    void DontShowPanel();
+    void GameOverPanel() override;
+    void ADPanel() override;
+    void DontShowPanel() override;
     void RestartGame();
     void MainMenu();
     void PausePanel();

@@ -1,5 +1,7 @@
 #include "menus/MenuSelectionManager.h"
 
+#include <cmath>
+
 #include "menus/LevelSelection.h"
 #include "menus/MouseDrag.h"
 #include "menus/Rotate.h"
@@ -25,6 +27,21 @@ constexpr StopWindow kWindows[6] = {
     {359, 1, 0, 1, 0, 1},     {59, 61, 60, 2, 1, 0},    {119, 121, 120, 3, 2, -1},
     {179, 181, 180, 4, 3, 0}, {239, 241, 240, 5, 4, 0}, {299, 301, 300, 6, 5, 0},
 };
+// Whether one frame's step of the turn to the top, from `from` to `to` (degrees), went over
+// `target` without landing inside the window round it. Only a step the turn itself could
+// have made counts: in its direction (clockwise: z falls) and no longer than a frame's.
+bool PassedOver(float from, float to, float target, bool clockwise, float longestStep) {
+    if (from < 0) return false;
+    auto signedArc = [](float a, float b) {  // from a to b, in (-180, 180]
+        float d = std::fmod(b - a, 360.0f);
+        if (d > 180) d -= 360;
+        if (d <= -180) d += 360;
+        return d;
+    };
+    const float step = signedArc(from, to), toTarget = signedArc(from, target);
+    if (step == 0 || (step < 0) != clockwise || std::fabs(step) > longestStep) return false;
+    return (step > 0) == (toTarget > 0) && std::fabs(toTarget) <= std::fabs(step);
+}
 }  // namespace
 
 void MenuSelectionManager::Awake() {
@@ -33,6 +50,7 @@ void MenuSelectionManager::Awake() {
 }
 
 void MenuSelectionManager::Update() {
+    previousZ = mainHex ? zOffset : -1;
     if (mainHex) zOffset = NormalizeAngle(mainHex->transform().localEulerAngles().z);
     if (checkStopAngle) StopAtTop();
 }
@@ -93,7 +111,10 @@ void MenuSelectionManager::StopAtTop() {
     const StopWindow& w = kWindows[stopAngle];
     const float z = zOffset;
     const bool inside = stopAngle == 0 ? (z < w.high || z > w.low) : (z > w.low && z < w.high);
-    if (!inside) return;
+    const Rotate* turn = RotateOf(mainHex);
+    const float longestStep = Rotate::kTurnSpeed * Time::deltaTime() * 1.5f + 0.5f;
+    if (!inside && !(turn && PassedOver(previousZ, z, w.target, turn->clockwise, longestStep)))
+        return;
     StopRotAtTop();
     // Only the main hexagon snaps; the panel stays where it stopped.
     if (mainHex) {

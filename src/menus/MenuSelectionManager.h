@@ -18,6 +18,9 @@ class MenuSelectionManager : public Component {
     int stopAngle = 0;        // stop window 0..5
     static Ref<MenuSelectionManager> instance;
     float zOffset = 0;  // mainHex's local z angle, 0..360, every frame
+    // zOffset one frame earlier: a slow frame can carry the turn past the stop window in
+    // one step, and the stop still has to happen (negative: not seen yet).
+    float previousZ = -1;
     bool checkStopAngle = false;
 
     void Awake() override;

@@ -3,7 +3,7 @@
 #include "pieces/MouseManager.h"
 
 #include "game/GameManager.h"
-#include "hud/GUIManager.h"
+#include "game/GameHud.h"
 
 namespace hb {
 
@@ -53,8 +53,8 @@ void MouseManager::DownMouse() {
     GameManager* gm = gManager.get();
     if (!gm || gm->isShifting || gm->isMoving || gm->gameOver) return;
     // A challenge game whose moves are spent waits for its verdict: no move past the last.
-    if (gm->chalMode && gm->canUpdateMoves && GUIManager::instance &&
-        GUIManager::instance->movesLeft <= 0) {
+    if (gm->chalMode && gm->canUpdateMoves && GameHud::instance &&
+        GameHud::instance->movesLeft <= 0) {
         return;
     }
     // Likewise a timed game whose clock has run out, until a reward puts time back: the

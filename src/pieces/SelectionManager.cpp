@@ -1,11 +1,18 @@
 #include "pieces/SelectionManager.h"
 
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 
 namespace hb {
 
 void SelectionManager::Update() {
-    if (Input::GetMouseButtonDown(0)) OneClick();
+    if (Input::GetMouseButtonDown(0)) {
+        OneClick();
+        return;
+    }
+    BoardCursor* c = cursor.get();
+    GameObject* piece = c ? c->TakeKeyTap() : nullptr;
+    if (auto* mm = piece ? piece->GetComponent<MouseManager>() : nullptr) mm->DownMouse();
 }
 
 void SelectionManager::OneClick() {

@@ -18,6 +18,9 @@ struct AudioClip {
     std::string name;                   // what play counts and logs call it
     int sampleRate = 44100;             // samples per second
     std::vector<std::int16_t> samples;  // mono, ±kFullScale is ±1
+    // A cue of the game's look (a stinger over a big moment) rather than a sound the rules
+    // play: counted apart, so the play counts of the rules' sounds stay what they were.
+    bool cue = false;
 
     // Seconds of sound.
     float Length() const {

@@ -19,12 +19,18 @@ struct RawTouch {
     float x = 0, y = 0;  // viewport pixels, origin bottom-left
 };
 
-// The keys the game knows (a desktop keyboard); a phone has none.
-enum class Key { Left, Right, Up, Down, Enter, Escape, Q };
+// The keys the game knows (a desktop keyboard; a phone has none). A gamepad arrives as
+// keys too: its stick and pad as the arrows, A as Enter, B as Escape, Start as Pause.
+enum class Key {
+    Left, Right, Up, Down, Enter, Escape, Space, Tab, F11, Pause,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
 struct KeyPress {
     Key key = Key::Enter;
     bool ctrl = false;  // a Control key was held
 };
+// A key's name in scripts ("Right", "Enter", "F11", "Q"); false when there is none.
+bool KeyFromName(const std::string& name, Key* key);
 
 // Raw input as it stands at the moment of sampling; the engine derives presses,
 // releases and touch phases by comparing with the previous frame.

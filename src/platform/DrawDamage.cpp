@@ -147,8 +147,13 @@ bool Compare(const std::vector<SpanFacts>& before, const std::vector<SpanFacts>&
     return true;
 }
 
-bool SameClear(const Color& a, const Color& b) {
+bool SameColor(const Color& a, const Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+// A changed veil over the margins needs them redrawn, and only a whole redraw reaches them.
+bool SameClear(const DrawList& a, const DrawList& b) {
+    return SameColor(a.clearColor, b.clearColor) && SameColor(a.marginVeil, b.marginVeil) &&
+           a.marginVeil.a == b.marginVeil.a;
 }
 
 void CollectFacts(const DrawList& list, std::vector<SpanFacts>* out) {
@@ -162,7 +167,7 @@ void CollectFacts(const DrawList& list, std::vector<SpanFacts>* out) {
 bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
                 std::vector<PixelRect>* rects) {
     rects->clear();
-    if (!SameClear(before.clearColor, after.clearColor)) return false;
+    if (!SameClear(before, after)) return false;
     if (!WellSpanned(before) || !WellSpanned(after)) return false;
     std::vector<SpanFacts> then, now;
     CollectFacts(before, &then);
@@ -188,11 +193,13 @@ bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelR
     rects->clear();
     const bool usable = WellSpanned(after);
     if (usable) CollectFacts(after, &next_);
-    const bool partial = usable && valid_ && SameClear(clear_, after.clearColor) &&
+    const bool partial = usable && valid_ && SameColor(clear_, after.clearColor) &&
+                         SameColor(veil_, after.marginVeil) && veil_.a == after.marginVeil.a &&
                          Compare(facts_, next_, maxRects, rects);
     facts_.swap(next_);
     valid_ = usable;
     clear_ = after.clearColor;
+    veil_ = after.marginVeil;
     return partial;
 }
 

@@ -52,6 +52,7 @@ class DamageTracker {
   private:
     bool valid_ = false;
     Color clear_;
+    Color veil_{0, 0, 0, 0};  // over the margins: a change there redraws the whole window
     std::vector<SpanFacts> facts_, next_;
 };
 

@@ -41,6 +41,10 @@ class DrawList {
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;  // triangles
     Color clearColor{0.08f, 0.09f, 0.12f, 1};
+    // A translucent colour over the margins round the picture (a letterboxed window's
+    // bands), laid there by a full-screen dim or card so that it reaches the window's
+    // edges: alpha 0 leaves them the clear colour.
+    Color marginVeil{0, 0, 0, 0};
 
     // Atlas coordinates of a fully white, opaque texel; set by whoever owns the atlas.
     float whiteU = 0, whiteV = 0;
@@ -51,6 +55,23 @@ class DrawList {
         vertices.clear();
         indices.clear();
         spans.clear();
+        marginVeil = {0, 0, 0, 0};
+    }
+    // Lays `c` over the margins, over any veil already there.
+    void VeilMargins(Color c) {
+        if (counting_ || c.a <= 0) return;
+        const float a = c.a + marginVeil.a * (1 - c.a);
+        auto over = [&](float top, float under) {
+            return (top * c.a + under * marginVeil.a * (1 - c.a)) / a;
+        };
+        marginVeil = {over(c.r, marginVeil.r), over(c.g, marginVeil.g), over(c.b, marginVeil.b), a};
+    }
+    // The colour the margins show: the clear colour under the veil.
+    Color MarginColor() const {
+        const float a = marginVeil.a;
+        return {clearColor.r + (marginVeil.r - clearColor.r) * a,
+                clearColor.g + (marginVeil.g - clearColor.g) * a,
+                clearColor.b + (marginVeil.b - clearColor.b) * a, 1};
     }
     // Counting: between BeginCount and EndCount nothing is stored; the Add calls only count
     // what they would have added, so a frame can be measured, and its room made, before it

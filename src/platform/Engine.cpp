@@ -257,4 +257,11 @@ void Engine::LayoutInterface() {
     layoutHeight_ = screenHeight_;
 }
 
+void Engine::Announce(std::string text) {
+    // Nobody reads them without a page: keep the newest few, never an endless list.
+    constexpr size_t kKept = 32;
+    if (announcements_.size() >= kKept) announcements_.erase(announcements_.begin());
+    announcements_.push_back(std::move(text));
+}
+
 }  // namespace hb

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -132,6 +133,13 @@ class Engine {
     TestAdService& testAds() { return *testAds_; }
     void SetAds(AdService* service);  // not owned; null: back to the test service
 
+    // What the game says for a screen reader (a page's live region reads it out); the
+    // backend takes them after each frame. Only the page listens; elsewhere they pile up
+    // to a few dozen at most.
+    void Announce(std::string text);
+    std::vector<std::string> TakeAnnouncements() { return std::exchange(announcements_, {}); }
+    const std::vector<std::string>& announcements() const { return announcements_; }
+
     void Quit() { quitRequested_ = true; }
     // Hands a line of text to the player's clipboard (or the system's share sheet, where the
     // backend has one); the last line shared is kept, for a headless run to read.
@@ -141,6 +149,9 @@ class Engine {
     }
     const std::string& lastShared() const { return shared_; }
     std::function<void(const std::string&)> shareHook;  // set by a backend that can share
+    // A backend that has no way to end the program (a page) says so before the first scene.
+    void SetCanQuit(bool can) { canQuit_ = can; }
+    bool canQuit() const { return canQuit_; }
     uint64_t NextObjectId() { return nextObjectId_++; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -156,6 +167,7 @@ class Engine {
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<GameObject>> keepAlive_;
     std::string pendingLoad_;
+    bool canQuit_ = true;
 
     Scheduler scheduler_;
     RandomSource random_;
@@ -193,6 +205,7 @@ class Engine {
     uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::string> announcements_;
     Engine* previousCurrent_ = nullptr;
 };
 

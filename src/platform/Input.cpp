@@ -1,8 +1,30 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace hb {
+
+namespace {
+// In the order of the enum; Pause is the gamepad's Start and has no name of its own.
+constexpr const char* kKeyNames[] = {"Left",   "Right", "Up",  "Down", "Enter",
+                                     "Escape", "Space", "Tab", "F11"};
+}  // namespace
+
+bool KeyFromName(const std::string& name, Key* key) {
+    for (size_t i = 0; i < std::size(kKeyNames); ++i) {
+        if (name == kKeyNames[i]) {
+            *key = static_cast<Key>(i);
+            return true;
+        }
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        *key = static_cast<Key>(static_cast<int>(Key::A) + (name[0] - 'A'));
+        return true;
+    }
+    return false;
+}
 
 bool InputState::keyDown(Key key, bool ctrl) const {
     return std::any_of(keys_.begin(), keys_.end(),
@@ -14,6 +36,8 @@ void InputState::Sample(const RawInput& raw) {
     touches_.clear();
     keys_ = raw.keys;
     const Vector2 mouse{raw.mouseX, raw.mouseY};
+    pointerMoved_ = sampled_ && (mouse.x != prevMouse_.x || mouse.y != prevMouse_.y);
+    sampled_ = true;
 
     if (!raw.touches.empty() || !prevTouches_.empty()) {
         // A real touch screen: phases by finger id against the previous frame.
@@ -43,8 +67,10 @@ void InputState::Sample(const RawInput& raw) {
         pointerDown_ = pointerHeld_ && !wasHeld;
         pointerUp_ = !pointerHeld_ && wasHeld;
         if (!raw.touches.empty()) pointerPos_ = {raw.touches[0].x, raw.touches[0].y};
+        pointerMoved_ = pointerMoved_ || !raw.touches.empty();
         prevTouches_ = raw.touches;
         prevMouseHeld_ = false;
+        prevMouse_ = mouse;
         return;
     }
 
@@ -53,6 +79,7 @@ void InputState::Sample(const RawInput& raw) {
     pointerUp_ = !raw.mouseHeld && prevMouseHeld_;
     pointerHeld_ = raw.mouseHeld;
     pointerPos_ = mouse;
+    pointerMoved_ = pointerMoved_ || pointerDown_;
     if (raw.mouseHeld || prevMouseHeld_) {
         Touch t;
         t.fingerId = 0;

@@ -32,12 +32,17 @@ class InputState {
     Vector2 pointerPosition() const { return pointerPos_; }
     const std::vector<Touch>& touches() const { return touches_; }
     void ConsumePointer() { consumed_ = true; }
+    // The pointer moved (hovering or dragging) or went down since the last frame: the
+    // player has a hand on the mouse or a finger on the screen.
+    bool pointerMoved() const { return pointerMoved_; }
     // A key went down since the last frame, with (or without) Control held.
     bool keyDown(Key key, bool ctrl = false) const;
     const std::vector<KeyPress>& keys() const { return keys_; }
 
   private:
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false, consumed_ = false;
+    bool pointerMoved_ = false;
+    bool sampled_ = false;  // a first sample has nothing to compare with
     Vector2 pointerPos_;
     std::vector<Touch> touches_;
     std::vector<KeyPress> keys_;

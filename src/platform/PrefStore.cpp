@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/Printable.h"
+
 namespace hb {
 
 // --- the in-memory store --------------------------------------------------------------------
@@ -35,7 +37,12 @@ std::string PrefStore::GetString(const std::string& key, const std::string& defa
     return it == strings_.end() ? defaultValue : it->second;
 }
 
-void PrefStore::SetInt(const std::string& key, int value) {
+void PrefStore::Changed(const std::string& key, Write how) {
+    pending_[key] = how;
+    Persist();
+}
+
+void PrefStore::SetInt(const std::string& key, int value, Write how) {
     overrides_.erase(key);
     bool changed = strings_.erase(key) != 0;
     auto [it, inserted] = ints_.try_emplace(key, value);
@@ -43,7 +50,7 @@ void PrefStore::SetInt(const std::string& key, int value) {
         it->second = value;
         changed = true;
     }
-    if (inserted || changed) Persist();
+    if (inserted || changed) Changed(key, how);
 }
 
 void PrefStore::SetString(const std::string& key, const std::string& value) {
@@ -54,17 +61,55 @@ void PrefStore::SetString(const std::string& key, const std::string& value) {
         it->second = value;
         changed = true;
     }
-    if (inserted || changed) Persist();
+    if (inserted || changed) Changed(key, Write::Usual);
 }
 
 void PrefStore::DeleteKey(const std::string& key) {
     overrides_.erase(key);
     size_t removed = ints_.erase(key) + strings_.erase(key);
-    if (removed != 0) Persist();
+    if (removed != 0) Changed(key, Write::Exactly);
 }
 
 void PrefStore::OverrideInt(const std::string& key, int value) {
     overrides_[key] = value;
+}
+
+void PrefStore::MergeStored(const std::map<std::string, int>& ints,
+                            const std::map<std::string, std::string>& strings,
+                            const std::set<std::string>& leaveAlone) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : ints_)
+        keys.insert(key);
+    for (const auto& [key, value] : strings_)
+        keys.insert(key);
+    for (const auto& [key, value] : ints)
+        keys.insert(key);
+    for (const auto& [key, value] : strings)
+        keys.insert(key);
+    for (const std::string& key : keys) {
+        if (leaveAlone.count(key) != 0) continue;
+        const auto storedInt = ints.find(key);
+        const auto storedString = strings.find(key);
+        const auto pending = pending_.find(key);
+        if (pending == pending_.end()) {
+            ints_.erase(key);
+            strings_.erase(key);
+            if (storedInt != ints.end()) ints_[key] = storedInt->second;
+            if (storedString != strings.end()) strings_[key] = storedString->second;
+            continue;
+        }
+        auto mine = ints_.find(key);
+        if (pending->second == Write::Usual && IsBestScoreKey(key) && mine != ints_.end() &&
+            storedInt != ints.end() && storedInt->second > mine->second) {
+            mine->second = storedInt->second;
+        }
+    }
+}
+
+bool IsBestScoreKey(const std::string& key) {
+    if (key == "DailyBest") return true;
+    return key.size() == 10 && key.compare(0, 9, "HighScore") == 0 && key[9] >= '0' &&
+           key[9] <= '9';
 }
 
 // --- the file on disk -----------------------------------------------------------------------
@@ -76,6 +121,9 @@ using Json = nlohmann::json;
 constexpr int kFormatVersion = 1;
 // A real store is a few hundred bytes; anything this big is not ours and not worth reading.
 constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+// Our own file nests two levels deep; a newer version's settings may nest a little more.
+// Anything deeper is damage, and is never built as a value.
+constexpr int kMaxNesting = 64;
 // Damaged copies kept beside the store: .corrupt, then .corrupt.1 … .corrupt.4.
 constexpr int kKeptDamagedCopies = 5;
 // Links followed before giving up on a loop.
@@ -83,6 +131,11 @@ constexpr int kMaxLinkHops = 40;
 
 std::string ErrnoText(int err) {
     return std::strerror(err);
+}
+
+// A key or value from the file, as it goes into a message: short and on one line.
+std::string Quoted(const std::string& text) {
+    return "\"" + Printable(text, 40) + "\"";
 }
 
 std::string ParentDir(const std::string& path) {
@@ -102,7 +155,8 @@ std::string TempPathFor(const std::string& path) {
 }
 
 // A problem in two forms: a short reason for the window ("No space left on device") and the
-// full line for stderr, which names the file.
+// full line for stderr, which names the file. Both are escaped (Shown) where they leave the
+// store: paths and the system's words may hold any byte.
 struct Problem {
     std::string reason;
     std::string detail;
@@ -112,9 +166,13 @@ Problem ErrnoProblem(const std::string& step, const std::string& path, int err) 
     return {ErrnoText(err), step + " " + path + ": " + ErrnoText(err)};
 }
 
+// The same problem told about the file behind the link at `link`.
+Problem BehindLink(const std::string& link, const Problem& why) {
+    return {BaseName(link) + " is a link: " + why.reason, link + " is a link: " + why.detail};
+}
+
 // Follows symbolic links at `path` itself to the name they finally lead to (which may not
-// exist yet: a dangling link is a store still to be created). Folders on the way are left to
-// the system.
+// exist). Folders on the way are left to the system.
 bool ResolveLinks(const std::string& path, std::string* out, Problem* why) {
     std::string p = path;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
@@ -144,7 +202,10 @@ Kind Classify(const std::string& path, struct stat* st, Problem* why) {
     if (lstat(path.c_str(), st) != 0) {
         // ENOTDIR: a parent is a plain file, so there is no store to read either; the first
         // write will say why it cannot save.
-        if (errno == ENOENT || errno == ENOTDIR) return Kind::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            *why = {BaseName(path) + " does not exist", path + " does not exist"};
+            return Kind::Missing;
+        }
         *why = ErrnoProblem("cannot look at", path, errno);
         return Kind::Unreachable;
     }
@@ -213,30 +274,113 @@ ReadResult ReadStoreFile(const std::string& path, std::string* bytes, Problem* w
     return ReadResult::Ok;
 }
 
+// Looks the text over before any value is built from it. The JSON reader keeps its place in
+// the text on the heap, so this pass is safe at any depth; it stops at the first bracket past
+// the nesting limit. On the way it notes the first key met twice at the top or inside "ints"
+// or "strings" (the reader keeps the last one).
+class ShapeCheck : public nlohmann::json_sax<Json> {
+  public:
+    bool tooDeep = false;
+    std::string duplicate;  // where the first key met twice was, or ""
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        if (depth_ == 1 && (topKey_ == "ints" || topKey_ == "strings")) {
+            section_ = topKey_;
+            sectionKeys_.clear();
+        }
+        return Enter();
+    }
+    bool end_object() override {
+        if (--depth_ == 1) section_.clear();
+        return true;
+    }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool key(string_t& key) override {
+        if (depth_ == 1) {
+            topKey_ = key;
+            if (!topKeys_.insert(key).second) Note(Quoted(key));
+        } else if (depth_ == 2 && !section_.empty() && !sectionKeys_.insert(key).second) {
+            Note(Quoted(key) + " in \"" + section_ + "\"");
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool Enter() {
+        if (++depth_ <= kMaxNesting) return true;
+        tooDeep = true;
+        return false;
+    }
+    void Note(const std::string& where) {
+        if (duplicate.empty()) duplicate = where;
+    }
+
+    int depth_ = 0;
+    std::string topKey_;
+    std::string section_;
+    std::set<std::string> topKeys_, sectionKeys_;
+};
+
+// What a file holds, once it is known to be a valid store.
+struct Parsed {
+    std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
+    // Top-level keys of a newer version, as JSON text, written back unchanged.
+    std::vector<std::pair<std::string, std::string>> unknown;
+    std::string duplicate;  // a key the file held twice, or ""
+    // It has a key of our own at the top ("version", "ints" or "strings"). Any other JSON
+    // object reads as an empty store with unknown keys: fine at our own path, but not enough
+    // to make a file a link leads to ours.
+    bool ours = false;
+};
+
 // Strict on purpose: a file we only half understand is moved aside whole rather than loaded
-// in part, so nothing in it is silently dropped on the next save. Top-level keys of a newer
-// version go to `unknown` and are written back unchanged.
-bool ParseStore(const std::string& bytes, std::map<std::string, int>* ints,
-                std::map<std::string, std::string>* strings,
-                std::vector<std::pair<std::string, std::string>>* unknown, std::string* why) {
+// in part, so nothing in it is silently dropped on the next save.
+bool ParseStore(const std::string& bytes, Parsed* out, std::string* why) {
     // The JSON reader takes a NUL byte for the end of its input and would ignore whatever
     // follows it; to us that is damage like any other trailing garbage.
     if (bytes.find('\0') != std::string::npos) {
         *why = "it holds a NUL byte";
         return false;
     }
+    ShapeCheck shape;
+    if (!Json::sax_parse(bytes, &shape)) {
+        *why = shape.tooDeep
+                   ? "it is nested more than " + std::to_string(kMaxNesting) + " levels deep"
+               : bytes.empty() ? "it is empty"
+                               : "it is not valid JSON";
+        return false;
+    }
+    // Built only now, at most kMaxNesting deep: copying and writing it back recurse that far.
     Json doc = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
-        *why = bytes.empty() ? "it is empty" : "it is not valid JSON";
+        *why = "it is not valid JSON";
         return false;
     }
     if (!doc.is_object()) {
         *why = "its top level is not an object";
         return false;
     }
+    out->duplicate = shape.duplicate;
+    out->ours = doc.contains("version") || doc.contains("ints") || doc.contains("strings");
     if (auto v = doc.find("version"); v != doc.end()) {
         if (!v->is_number_integer() || v->get<int64_t>() != kFormatVersion) {
-            *why = "it has an unsupported version " + v->dump();
+            *why = "it has an unsupported version " +
+                   (v->is_number() ? Printable(v->dump(), 40) : std::string("value"));
             return false;
         }
     }
@@ -255,10 +399,10 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int>* ints,
                 fits = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
             }
             if (!fits) {
-                *why = "the value of \"" + it.key() + "\" is not a 32-bit integer";
+                *why = "the value of " + Quoted(it.key()) + " is not a 32-bit integer";
                 return false;
             }
-            (*ints)[it.key()] = static_cast<int>(v.get<int64_t>());
+            out->ints[it.key()] = static_cast<int>(v.get<int64_t>());
         }
     }
     if (auto section = doc.find("strings"); section != doc.end()) {
@@ -268,19 +412,19 @@ bool ParseStore(const std::string& bytes, std::map<std::string, int>* ints,
         }
         for (auto it = section->begin(); it != section->end(); ++it) {
             if (!it.value().is_string()) {
-                *why = "the value of \"" + it.key() + "\" is not a string";
+                *why = "the value of " + Quoted(it.key()) + " is not a string";
                 return false;
             }
-            if (ints->count(it.key()) != 0) {
-                *why = "\"" + it.key() + "\" is both an integer and a string";
+            if (out->ints.count(it.key()) != 0) {
+                *why = Quoted(it.key()) + " is both an integer and a string";
                 return false;
             }
-            (*strings)[it.key()] = it.value().get<std::string>();
+            out->strings[it.key()] = it.value().get<std::string>();
         }
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() == "version" || it.key() == "ints" || it.key() == "strings") continue;
-        unknown->emplace_back(it.key(), it.value().dump());
+        out->unknown.emplace_back(it.key(), it.value().dump());
     }
     return true;
 }
@@ -298,16 +442,20 @@ bool IsWithin(const std::string& dir, const std::string& root) {
     return dir.compare(0, prefix.size(), prefix) == 0;
 }
 
+Problem MissingFolder(const std::string& folder) {
+    // The window's line names the folder only: a full path would not fit on a phone-sized
+    // screen; the log line keeps it whole.
+    return {"the folder " + BaseName(folder) + " does not exist",
+            "the folder " + folder + " does not exist"};
+}
+
 // mkdir -p with private permissions for whatever we have to create. Nothing at or above
 // `mustExist` is ever created: a missing home folder is a reason not to save, not something
 // to conjure up.
 bool MakeDirs(const std::string& dir, const std::string& mustExist, Problem* why) {
     if (IsDirectory(dir)) return true;
     if (!mustExist.empty() && IsWithin(dir, mustExist) && !IsDirectory(mustExist)) {
-        // The window's line names the folder only: a full path would not fit on a phone-sized
-        // screen; the log line keeps it whole.
-        *why = {"the folder " + BaseName(mustExist) + " does not exist",
-                "the folder " + mustExist + " does not exist"};
+        *why = MissingFolder(mustExist);
         return false;
     }
     size_t pos = 0;
@@ -349,14 +497,14 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Whether the file at `target` (links resolved) may be replaced: missing, or a regular file
-// that the player has not made read-only.
-bool MayReplace(const std::string& target, mode_t* mode, Problem* why) {
+// Whether the file at `target` (links resolved) may be replaced: missing (and `mayCreate`), or
+// a regular file that the player has not made read-only.
+bool MayReplace(const std::string& target, bool mayCreate, mode_t* mode, Problem* why) {
     struct stat st {};
     switch (Classify(target, &st, why)) {
         case Kind::Missing:
             *mode = 0600;
-            return true;
+            return mayCreate;
         case Kind::Regular:
             // A file without write permission is the player's way of saying "leave it", even
             // though replacing it by rename would work; root included.
@@ -372,13 +520,14 @@ bool MayReplace(const std::string& target, mode_t* mode, Problem* why) {
 }
 
 // Write a sibling temp file, flush it to the disk, then rename it over the store: a reader
-// (or the next launch after a crash) sees either the old file or the new one, whole.
-bool WriteAtomically(const std::string& target, const std::string& bytes,
+// (or the next launch after a crash) sees either the old file or the new one, whole. A
+// missing target is created only when `mayCreate`.
+bool WriteAtomically(const std::string& target, const std::string& bytes, bool mayCreate,
                      const std::string& mustExist, Problem* why) {
     std::string dir = ParentDir(target);
-    if (!MakeDirs(dir, mustExist, why)) return false;
+    if (mayCreate && !MakeDirs(dir, mustExist, why)) return false;
     mode_t mode = 0600;
-    if (!MayReplace(target, &mode, why)) return false;
+    if (!MayReplace(target, mayCreate, &mode, why)) return false;
 
     std::string temp = TempPathFor(target);
     // Our pid makes the name ours alone; a file already there is a leftover of a dead process
@@ -403,7 +552,7 @@ bool WriteAtomically(const std::string& target, const std::string& bytes,
     if (closed != 0) return fail("cannot close");
     // Looked at again right before the rename, which would otherwise replace whatever was
     // put there meanwhile (a FIFO, a device node) with a plain file.
-    if (!MayReplace(target, &mode, why)) {
+    if (!MayReplace(target, mayCreate, &mode, why)) {
         unlink(temp.c_str());
         return false;
     }
@@ -469,6 +618,7 @@ bool AllDigits(const std::string& s) {
 
 // A temp file whose writer was killed before the rename is never read; clear it away unless
 // its process is still alive (another copy of the game may be in the middle of a save).
+// Called only for a folder the store writes to.
 void RemoveStaleTemps(const std::string& path) {
     std::string dir = ParentDir(path);
     std::string prefix = BaseName(path) + ".tmp.";
@@ -492,6 +642,47 @@ void RemoveStaleTemps(const std::string& path) {
     }
 }
 
+// What reading the store found, links followed.
+struct Stored {
+    std::string target;   // the file itself, links resolved
+    bool linked = false;  // `target` was reached through a symbolic link
+    ReadResult read = ReadResult::Missing;
+    bool valid = false;  // read Ok and holds a valid store (in `parsed`)
+    std::string damage;  // read Ok but not valid: why
+    Parsed parsed;
+};
+
+// Reads what is at `path` now. False (with `why`) when nothing may be written there: a link
+// loop, anything that cannot be read, and through a link anything but our own valid file.
+// True otherwise, with a missing file, a valid store or (at `path` itself) a damaged file.
+bool ReadStored(const std::string& path, Stored* s, Problem* why) {
+    if (!ResolveLinks(path, &s->target, why)) return false;
+    s->linked = s->target != path;
+    std::string bytes;
+    s->read = ReadStoreFile(s->target, &bytes, why);
+    if (s->read == ReadResult::Unusable || (s->read == ReadResult::Missing && s->linked)) {
+        // A link to nothing is not a store still to be made: it may point anywhere.
+        if (s->linked) *why = BehindLink(path, *why);
+        return false;
+    }
+    if (s->read == ReadResult::Missing) return true;
+    s->valid = ParseStore(bytes, &s->parsed, &s->damage);
+    if (s->linked && s->valid && !s->parsed.ours) {
+        s->valid = false;
+        s->damage = "it has none of our keys";
+    }
+    if (s->linked && !s->valid) {
+        *why = BehindLink(path, {BaseName(s->target) + " is not a preferences file",
+                                 s->target + " does not hold preferences (" + s->damage + ")"});
+        return false;
+    }
+    return true;
+}
+
+Problem Shown(const Problem& p) {
+    return {Printable(p.reason), Printable(p.detail)};
+}
+
 constexpr const char* kCannotSave = "best scores can't be saved: ";
 
 }  // namespace
@@ -500,8 +691,9 @@ std::unique_ptr<FilePrefStore> FilePrefStore::Open(const std::string& path, std:
                                                    const std::string& mustExist) {
     std::unique_ptr<FilePrefStore> store(new FilePrefStore(path, mustExist));
     if (notice != nullptr) notice->clear();
-    auto unusable = [&](const Problem& why) {
+    auto unusable = [&](const Problem& problem) {
         // Left exactly as it is, and never written: this run keeps its values in memory.
+        const Problem why = Shown(problem);
         store->usable_ = false;
         store->ints_.clear();
         store->strings_.clear();
@@ -509,44 +701,49 @@ std::unique_ptr<FilePrefStore> FilePrefStore::Open(const std::string& path, std:
         store->saveProblem_ = kCannotSave + why.reason;
         store->lastError_ = why.detail;
         if (notice != nullptr) {
-            *notice = "Preferences file " + path + " cannot be used (" + why.detail +
+            *notice = "Preferences file " + Printable(path) + " cannot be used (" + why.detail +
                       "); keeping preferences in memory for this run.";
         }
         return std::move(store);
     };
     try {
-        std::string target;
+        // Looked at now, before anything else this run does (an audio library, say) gets a
+        // chance to make a missing home: a run that started without one never saves.
+        if (!mustExist.empty() && !IsDirectory(mustExist))
+            return unusable(MissingFolder(mustExist));
+        Stored stored;
         Problem why;
-        if (!ResolveLinks(path, &target, &why)) return unusable(why);
-        RemoveStaleTemps(target);
-
-        std::string bytes;
-        switch (ReadStoreFile(target, &bytes, &why)) {
-            case ReadResult::Missing:
-                return store;
-            case ReadResult::Unusable:
-                return unusable(why);
-            case ReadResult::Ok:
-                break;
-        }
-        std::string damage;
-        if (ParseStore(bytes, &store->ints_, &store->strings_, &store->unknown_, &damage))
+        if (!ReadStored(path, &stored, &why)) return unusable(why);
+        RemoveStaleTemps(stored.target);
+        if (stored.read == ReadResult::Missing) return store;
+        if (stored.valid) {
+            store->ints_ = std::move(stored.parsed.ints);
+            store->strings_ = std::move(stored.parsed.strings);
+            store->unknown_ = std::move(stored.parsed.unknown);
+            if (!stored.parsed.duplicate.empty()) {
+                // Nothing is lost that the player can see (the game always read the last
+                // one), so the file stays; the next save writes each key once.
+                store->startNotice_ = "The settings file held a key twice; the last one counts.";
+                if (notice != nullptr) {
+                    *notice = "Preferences file " + Printable(path) + " holds the key " +
+                              stored.parsed.duplicate + " more than once; using the last one.";
+                }
+            }
             return store;
-        store->ints_.clear();
-        store->strings_.clear();
-        store->unknown_.clear();
-
+        }
+        // A damaged regular file at our own path.
         std::string aside;
-        if (!MoveAside(target, &aside, &why)) {
+        if (!MoveAside(stored.target, &aside, &why)) {
             // A damaged file that cannot be kept aside is not overwritten either.
-            Problem p{why.reason, "it is damaged (" + damage + ") and " + why.detail};
-            return unusable(p);
+            return unusable(
+                {why.reason, "it is damaged (" + stored.damage + ") and " + why.detail});
         }
         store->startNotice_ =
-            "Damaged settings file kept as " + BaseName(aside) + "; started afresh.";
+            "Damaged settings file kept as " + Printable(BaseName(aside)) + "; started afresh.";
         if (notice != nullptr) {
-            *notice = "Preferences file " + path + " could not be used (" + damage +
-                      "); moved it to " + aside + " and started from default settings.";
+            *notice = "Preferences file " + Printable(path) + " could not be used (" +
+                      stored.damage + "); moved it to " + Printable(aside) +
+                      " and started from default settings.";
         }
     } catch (const std::exception& e) {
         // Only allocation can throw here; an empty store in memory is still a working store.
@@ -555,11 +752,26 @@ std::unique_ptr<FilePrefStore> FilePrefStore::Open(const std::string& path, std:
     return store;
 }
 
-void FilePrefStore::Persist() {
-    if (!usable_) return;
+bool FilePrefStore::Save(std::string* reason, std::string* detail) {
+    // Read again right before writing: another copy of the game may have saved meanwhile,
+    // and a link made while the game runs is followed (to our own file only).
+    Stored stored;
     Problem why;
-    bool saved = false;
-    try {
+    bool ok = ReadStored(path_, &stored, &why);
+    if (ok && stored.read == ReadResult::Ok && !stored.valid) {
+        // Damaged since it was read (only at our own path: behind a link it stops the save).
+        std::string aside;
+        ok = MoveAside(stored.target, &aside, &why);
+        if (ok && onNotice) {
+            onNotice("Preferences file " + Printable(path_) + " was damaged (" + stored.damage +
+                     "); moved it to " + Printable(aside) + " and saved this run's settings.");
+        }
+    }
+    if (ok && stored.valid) {
+        MergeStored(stored.parsed.ints, stored.parsed.strings);
+        unknown_ = std::move(stored.parsed.unknown);
+    }
+    if (ok) {
         Json doc = Json::object();
         doc["version"] = kFormatVersion;
         doc["ints"] = ints_;
@@ -569,49 +781,64 @@ void FilePrefStore::Persist() {
         }
         // Keys and values are arbitrary bytes; anything that is not UTF-8 is stored as U+FFFD
         // rather than refusing to save the rest.
-        std::string bytes = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-        // Resolved for every save, so a link the player makes while the game runs is kept.
-        std::string target;
-        saved =
-            ResolveLinks(path_, &target, &why) && WriteAtomically(target, bytes, mustExist_, &why);
+        const std::string bytes = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+        ok = WriteAtomically(stored.target, bytes, /*mayCreate=*/!stored.linked, mustExist_, &why);
+    }
+    if (ok) return true;
+    why = Shown(why);
+    *reason = why.reason;
+    *detail = why.detail;
+    return false;
+}
+
+void FilePrefStore::Persist() {
+    if (!usable_) return;
+    std::string reason, detail;
+    bool saved = false;
+    try {
+        saved = Save(&reason, &detail);
     } catch (const std::exception& e) {
-        why = {"out of memory", std::string("out of memory: ") + e.what()};
+        reason = "out of memory";
+        detail = std::string("out of memory: ") + e.what();
     }
     if (saved) {
+        Saved();
         lastError_.clear();
         saveProblem_.clear();
         toldCauses_.clear();
         return;
     }
-    lastError_ = "could not save preferences (" + why.detail + ")";
-    saveProblem_ = kCannotSave + why.reason;
-    if (toldCauses_.insert(why.detail).second && onSaveFailure) onSaveFailure(lastError_);
+    lastError_ = "could not save preferences (" + detail + ")";
+    saveProblem_ = kCannotSave + reason;
+    if (toldCauses_.insert(detail).second && onSaveFailure) onSaveFailure(lastError_);
 }
 
 std::string PrefsPathProblem(const std::string& path) {
     std::string target;
     Problem why;
-    if (!ResolveLinks(path, &target, &why)) return why.detail;
+    if (!ResolveLinks(path, &target, &why)) return Printable(why.detail);
+    const bool linked = target != path;
     struct stat st {};
     switch (Classify(target, &st, &why)) {
         case Kind::Missing: {
+            if (linked) return Printable(BehindLink(path, why).detail);
             // Creatable: the nearest folder that exists must be a folder (not a file).
             std::string dir = ParentDir(target);
             while (dir != "/" && dir != "." && lstat(dir.c_str(), &st) != 0 &&
                    (errno == ENOENT || errno == ENOTDIR))
                 dir = ParentDir(dir);
             if (stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-                return dir + " is not a folder";
+                return Printable(dir + " is not a folder");
             return "";
         }
         case Kind::Regular: {
             int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-            if (fd < 0) return ErrnoProblem("cannot read", target, errno).detail;
+            if (fd < 0) return Printable(ErrnoProblem("cannot read", target, errno).detail);
             close(fd);
             return "";
         }
         default:
-            return why.detail;
+            return Printable(why.detail);
     }
 }
 

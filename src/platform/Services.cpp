@@ -51,6 +51,12 @@ hb::Touch GetTouch(int index) {
 bool GetKeyDown(Key key, bool ctrl) {
     return E().input().keyDown(key, ctrl);
 }
+const std::vector<KeyPress>& GetKeys() {
+    return E().input().keys();
+}
+bool PointerMoved() {
+    return E().input().pointerMoved();
+}
 }  // namespace Input
 
 namespace Random {
@@ -112,6 +118,9 @@ void DontDestroyOnLoad(GameObject* object) {
 namespace Application {
 void Quit() {
     E().Quit();
+}
+bool canQuit() {
+    return E().canQuit();
 }
 }  // namespace Application
 

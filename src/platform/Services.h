@@ -28,6 +28,10 @@ int touchCount();
 hb::Touch GetTouch(int index);
 // The key went down in this frame (with Control held, when asked).
 bool GetKeyDown(Key key, bool ctrl = false);
+// Every key that went down in this frame, in the order pressed.
+const std::vector<KeyPress>& GetKeys();
+// The pointer moved or went down in this frame.
+bool PointerMoved();
 }  // namespace Input
 
 namespace Random {
@@ -59,6 +63,9 @@ void DontDestroyOnLoad(GameObject* object);
 
 namespace Application {
 void Quit();
+// Whether the program can end itself: a page cannot close its tab, so there nothing that
+// offers to leave is shown.
+bool canQuit();
 }
 
 // The rewarded-ad service of the running engine (see Ads.h): answers come at the start

@@ -243,6 +243,7 @@ void TestAdService::OpenCard(const std::string& adUnitId, AdShowListenerRef list
     auto* bg = back->AddComponent<Image>();
     bg->color = kCardBackground;
     bg->raycastTarget = true;  // the card is modal: nothing behind it sees a press
+    bg->coversMargins = true;  // and it fills the window, letterbox bands too
 
     GameObject* band = Box(*scene, "TestAdBand", root, {0, 1}, {1, 1}, top, {}, {0, 200});
     band->AddComponent<Image>()->color = kCardBand;

@@ -151,6 +151,7 @@ void Image::Draw(UIDrawContext& ctx, const Rect& screenRect) {
     const float radius = cornerRadius * k;
     DropShadow(ctx.list, screenRect, radius, shadowSize * k, shadowColor);
     uidraw::FillRoundedRect(ctx.list, screenRect, radius, color);
+    if (coversMargins) ctx.list.VeilMargins(color);
     if (outlineWidth > 0) {
         uidraw::StrokeRoundedRect(ctx.list, screenRect, radius, outlineWidth * k, outlineColor);
     }

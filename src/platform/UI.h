@@ -29,6 +29,9 @@ class Image : public UIGraphic {
     // A soft shadow under the shape; 0: none.
     float shadowSize = 0;  // canvas units of blur, also how far it drops
     Color shadowColor{0, 0, 0, 0.35f};
+    // A full-screen dim or card: its colour also covers the margins round the picture
+    // (the letterbox bands), so it reaches the window's edges.
+    bool coversMargins = false;
     void Draw(UIDrawContext& ctx, const Rect& screenRect) override;
 };
 

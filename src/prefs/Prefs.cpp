@@ -21,4 +21,8 @@ void SetMusicSwitch(const std::string& value) { PlayerPrefs::SetString(kMusicSwi
 std::string SoundsSwitch() { return PlayerPrefs::GetString(kSoundsSwitch, ""); }
 void SetSoundsSwitch(const std::string& value) { PlayerPrefs::SetString(kSoundsSwitch, value); }
 
+bool MotionOn() {
+    return PlayerPrefs::GetString(kMotionSwitch, "") != "false";
+}
+
 }  // namespace hb::prefs

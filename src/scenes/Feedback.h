@@ -10,14 +10,12 @@
 // random source, so the rules' draws and the state dump are the same with or without it.
 #pragma once
 
-#include <cstdint>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "platform/UI.h"
+#include "scenes/FeedbackEffects.h"
 
 namespace hb::scenes {
 
@@ -56,58 +54,23 @@ class Feedback : public UIGraphic {
     // nothing): a redraw of that rectangle alone shows the effects' change.
     Rect Bounds() const { return bounds_; }
     // For tests: the value shown beside the selected group (0: no selection).
-    int ShownPopValue() const { return selection_.empty() ? 0 : selectionValue_; }
-    int LivePopLabels() const { return static_cast<int>(labels_.size()); }
-    bool Wobbling() const { return wobble_.active; }
-    bool HoveringPiece() const { return hoverPiece_.active; }
+    int ShownPopValue() const { return selection_.empty() ? 0 : value_.value(); }
+    int LivePopLabels() const { return labels_.live(); }
+    bool Wobbling() const { return wobble_.active(); }
+    bool HoveringPiece() const { return hover_.OnPiece(); }
 
   private:
-    struct Segment {
-        Vector3 a, b;  // world space
-    };
-    struct Label {
-        std::string text;
-        Vector2 at;   // screen pixels where it starts
-        float drift;  // sideways drift, pixels over its life
-        float born;
-        float life;
-        bool big;
-        uint32_t id;  // names it from frame to frame on screen
-    };
-    struct PieceMark {
-        bool active = false;
-        Ref<GameObject> piece;
-        float born = 0;
-    };
-
-    bool TrackSelection();  // true when the selection changed
-    void TrackPops();
-    void TrackTaps();
-    void TrackHover();
-    void TrackCountdowns();
-    void UpdateBounds();
-    Vector2 Screen(Vector3 world) const;
-    void AddLabel(const std::string& text, Vector2 at, bool big);
-
     float clock_ = 0;  // own clock: seconds of frames seen
-    std::minstd_rand rng_{20240611u};
     int levelNum_ = 0;
-    // The selected group: its pieces' cells, the outline, and its pop value.
-    std::vector<int> selection_;  // cell keys x + 8 * y
-    std::vector<Vector3> selectionPositions_;
-    std::vector<Segment> outline_;
-    long pulseStep_ = 0;  // the breathing outline's step, kPulseSteps a second
-    int selectionValue_ = 0;
-    Vector3 selectionTop_{};  // world point above the group where its value shows
-    // What the last frame saw, to tell a pop.
-    int lastScore_ = 0;
-    std::vector<Label> labels_;
-    uint32_t labelsMade_ = 0;
-    PieceMark wobble_;
-    PieceMark hoverPiece_;
-    bool hoverArmed_ = false;  // the mouse moved with no button down since the last press
-    Vector2 lastPointer_{};
-    bool urgentTimer_ = false, urgentMoves_ = false;
+    // The effects, in the order they are drawn.
+    GoalBar goalBar_;
+    Wobble wobble_;
+    Hover hover_;
+    Selection selection_;
+    GroupOutline outline_;
+    GroupValue value_;
+    PopLabels labels_;
+    CountdownRings countdowns_;
     Rect bounds_;
 };
 

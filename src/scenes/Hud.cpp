@@ -5,8 +5,10 @@
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
 #include "platform/Scene.h"
+#include "prefs/Prefs.h"
 #include "scenes/Feedback.h"
 #include "scenes/HudWidgets.h"
+#include "scenes/Moments.h"
 #include "scenes/Scenes.h"
 
 namespace hb::scenes {
@@ -152,28 +154,29 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
         // The tallest card: its top stays below the HUD panels (the dimmed score is not cut
         // through) and its bottom row of buttons where it always was.
         GameObject* card = ModalCard(scene, pause, "PauseCard", 950, -30);
-        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -30}, {640, 100}, kTopPivot),
+        MakeLabel(scene, "PauseTitle", card, At(kTopCentre, {0, -22}, {640, 84}, kTopPivot),
                   "paused", 80);
-        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -128}, {640, 56}, kTopPivot),
+        MakeLabel(scene, "BestCaption", card, At(kTopCentre, {0, -104}, {640, 44}, kTopPivot),
                   "best", 44, kCaption);
         gui->highscoreText =
-            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -178}, {640, 96}, kTopPivot),
+            MakeLabel(scene, "HighscoreText", card, At(kTopCentre, {0, -140}, {640, 76}, kTopPivot),
                       "00000", 76, kHighlight);
-        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -288}, {620, 140}, kTopPivot),
+        // Three settings rows (the motion switch joins them once the scene is built).
+        MakeSwitch(scene, "MusicToggle", card, At(kTopCentre, {0, -224}, {620, 120}, kTopPivot),
                    "Music", "music", Call(gui, &GUIManager::SoundOn),
                    Call(gui, &GUIManager::SoundOff), sfx);
-        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -430}, {620, 140}, kTopPivot),
+        MakeSwitch(scene, "SoundsToggle", card, At(kTopCentre, {0, -348}, {620, 120}, kTopPivot),
                    "Sounds", "sounds", Call(gui, &GUIManager::EffectsOn),
                    Call(gui, &GUIManager::EffectsOff), sfx);
         MakeButton(scene, "ResumeButton", card,
-                   At({0.5f, 0}, {0, 216}, {560, kButtonHeight}, {0.5f, 0}), "resume",
+                   At({0.5f, 0}, {0, 204}, {560, kButtonHeight}, {0.5f, 0}), "resume",
                    ButtonStyle::Primary, Call(gui, &GUIManager::ResumeButton), sfx);
         // Ways out of a game in progress; both keep a better score as the best.
         MakeButton(scene, "PauseRestartButton", card,
-                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                   At({0.5f, 0}, {-145, 44}, {270, kButtonHeight}, {0.5f, 0}), "restart",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
         MakeButton(scene, "PauseMenuButton", card,
-                   At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
+                   At({0.5f, 0}, {145, 44}, {270, kButtonHeight}, {0.5f, 0}), "menu",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     pause->SetActive(false);
@@ -184,17 +187,25 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     feedback->pauseSymbol = bars;
     feedback->playSymbol = play;
 
+    GameObject* endCard = nullptr;
+    GameObject* offerCard = nullptr;
+    Text* offerCaption = nullptr;
+    Button* offerRestart = nullptr;
+
     // --- game over: how it ended, then a new game or the menu
     GameObject* over = MakeRect(scene, "GameOverPanel", canvas, Fill());
     gui->gameOverPanel = over;
     {
-        GameObject* card = ModalCard(scene, over, "GameOverCard", 770);
+        GameObject* card = ModalCard(scene, over, "GameOverCard", 850);
         gui->gameOverText =
             MakeLabel(scene, "GameOverText", card, At(kTopCentre, {0, -44}, {640, 210}, kTopPivot),
                       "no more moves", 80);
+        endCard = card;
+        // Under the title: our line when there is one (see GameMoments), then the score.
         gui->finalScoreText =
             MakeLabel(scene, "FinalScoreText", card,
                       At(kTopCentre, {0, -264}, {640, 76}, kTopPivot), "score: 0", 56, kCaption);
+
         MakeButton(scene, "RestartButton", card,
                    At({0.5f, 0}, {0, 220}, {560, kButtonHeight}, {0.5f, 0}), "play again",
                    ButtonStyle::Primary, Call(gui, &GUIManager::RestartGame), sfx);
@@ -208,32 +219,55 @@ void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* ga
     GameObject* ad = MakeRect(scene, "AdPanel", canvas, Fill());
     gui->adPanel = ad;
     {
-        GameObject* card = ModalCard(scene, ad, "AdCard", 800);
+        // The tallest card but the pause card, a little lower than the others so that
+        // its top still clears the HUD panels.
+        GameObject* card = ModalCard(scene, ad, "AdCard", 900, -16);
         gui->gameOverAdText =
             MakeLabel(scene, "GameOverAdText", card,
-                      At(kTopCentre, {0, -44}, {640, 110}, kTopPivot), "no more moves", 80);
-        MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -172}, {640, 56}, kTopPivot),
-                  "watch an ad to get", 44, kCaption);
+                      At(kTopCentre, {0, -40}, {640, 110}, kTopPivot), "no more moves", 80);
+        offerCard = card;
+        // Under the title our lines (see GameMoments): which way a challenge got stuck,
+        // then the score and the best. Then what an ad would give, or why it will not.
+        offerCaption =
+            MakeLabel(scene, "AdCaption", card, At(kTopCentre, {0, -256}, {660, 100}, kTopPivot),
+                      GameMoments::kOfferCaption, 40, kCaption);
         gui->adText =
-            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -236}, {640, 110}, kTopPivot),
+            MakeLabel(scene, "AdText", card, At(kTopCentre, {0, -350}, {640, 110}, kTopPivot),
                       "CLEAR 5 HEX", 76, kHighlight);
         Button* show = MakeButton(scene, "ShowAdButton", card,
-                                  At(kTopCentre, {0, -392}, {560, kButtonHeight}, kTopPivot),
+                                  At(kTopCentre, {0, -478}, {560, kButtonHeight}, kTopPivot),
                                   "watch ad", ButtonStyle::Primary, nullptr, sfx);
         // Usable once an ad has loaded.
         show->interactable = false;
-        MakeButton(scene, "AdRestartButton", card,
-                   At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
-                   ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
+        offerRestart =
+            MakeButton(scene, "AdRestartButton", card,
+                       At({0.5f, 0}, {-145, 56}, {270, kButtonHeight}, {0.5f, 0}), "restart",
+                       ButtonStyle::Secondary, Call(gui, &GUIManager::RestartGame), sfx);
         MakeButton(scene, "AdMenuButton", card,
                    At({0.5f, 0}, {145, 56}, {270, kButtonHeight}, {0.5f, 0}), "menu",
                    ButtonStyle::Secondary, Call(gui, &GUIManager::MainMenu), sfx);
     }
     ad->SetActive(false);
 
+    // The big moments: over the board's effects, and their lines on the two cards.
+    GameMoments* moments = AddMoments(effects, offerCard, endCard, gui, game);
+    moments->offerCaption = offerCaption;
+    moments->offerReward = gui->adText;
+    moments->offerRestart = offerRestart;
+    moments->endScore = gui->finalScoreText;
+
     // --- last on the canvas: a control under a hovering mouse brightens
     GameObject* veil = MakeRect(scene, "HoverVeil", canvas, Fill());
     feedback->veil = veil->AddComponent<HoverVeil>();
+}
+
+void AddMotionSwitch(Scene& scene, GUIManager* gui) {
+    GameObject* card = scene.FindIncludingInactive("PauseCard");
+    if (!card) return;
+    // Nothing to call: the effects read the stored state as they draw.
+    MakeSwitch(scene, "MotionToggle", card, At(kTopCentre, {0, -472}, {620, 120}, kTopPivot),
+               prefs::kMotionTag, "motion", nullptr, nullptr,
+               Call(gui, &GUIManager::PlaySelectSFX));
 }
 
 }  // namespace hb::scenes

@@ -44,6 +44,7 @@ GameObject* MakeBackdrop(Scene& scene, GameObject* parent) {
     auto* img = o->AddComponent<Image>();
     img->color = kBackdrop;
     img->raycastTarget = true;
+    img->coversMargins = true;  // a letterboxed window dims to its edges
     return o;
 }
 

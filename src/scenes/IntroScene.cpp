@@ -164,7 +164,7 @@ void BuildTitleScreen(Scene& scene) {
     MakeLabel(scene, "TitleName", canvas, At({0.5f, 0.5f}, {0, 120}, {860, 200}), "Hexbloom", 150,
               kText);
     MakeLabel(scene, "TitleTagline", canvas, At({0.5f, 0.5f}, {0, -10}, {800, 70}),
-              "tap a group, pop it, watch them fall", 42, kCaption);
+              "Tap a group, pop it, watch them fall", 42, kCaption);
     MakeLabel(scene, "Version", canvas, At({1, 0}, {-24, 16}, {240, 36}, {1, 0}),
               "v" HEXBLOOM_VERSION, 26, Color(1, 1, 1, 0.4f), Text::Align::Right);
 

@@ -353,12 +353,14 @@ int PieceColorCount() {
 
 Color PieceColor(int i) {
     // Spread over hue and lightness: the pairs that dichromats see along one axis (amber,
-    // lemon and jade; sky and jade; jade and red) differ clearly in lightness.
+    // lemon and jade; sky and jade; jade and red) differ clearly in lightness. A selection
+    // lights a piece past full red, so amber must stay orange when its green rises with
+    // it: a redder amber and a fuller lemon keep a selected amber from reading as lemon.
     static const std::array<Color, 8> kColors = {
-        Color::FromBytes(255, 150, 20),   // amber
+        Color::FromBytes(255, 129, 24),   // amber
         Color::FromBytes(80, 210, 255),   // sky
-        Color::FromBytes(24, 178, 130),   // jade
-        Color::FromBytes(234, 214, 10),   // lemon
+        Color::FromBytes(24, 185, 115),   // jade
+        Color::FromBytes(254, 222, 10),   // lemon
         Color::FromBytes(52, 112, 255),   // cobalt
         Color::FromBytes(238, 16, 16),    // red
         Color::FromBytes(194, 38, 180),   // orchid

@@ -5,8 +5,11 @@
 // (or a mouse drag, or the arrow keys) then turn the wheel face by face; Play starts the
 // game of the face at the top.
 #include <array>
+#include <cmath>
+#include <memory>
 #include <string>
 
+#include "hud/NumberText.h"
 #include "menus/DailyEntry.h"
 #include "menus/KeyControls.h"
 #include "menus/LevelSelection.h"
@@ -20,6 +23,7 @@
 #include "scenes/Anim.h"
 #include "scenes/HudWidgets.h"
 #include "scenes/MenuLook.h"
+#include "scenes/FocusRing.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
 #include "scenes/WorldLabel.h"
@@ -32,18 +36,19 @@ using namespace ui;
 using namespace anim;
 using P = AnimProperty;
 
+// Names and buttons speak as the game does, in lower case; the descriptions are sentences.
 struct FaceInfo {
     const char* name;
     const char* description;
 };
 // Carousel order: the face number is the entry index + 1.
 constexpr std::array<FaceInfo, look::kWheelFaces> kFaces = {{
-    {"Classic", "Pop groups of one colour\nand clear the board."},
-    {"Progressive", "Twelve levels with rising goals,\nmore colours and power-ups."},
-    {"Additive", "A new row lands after every pop.\nKeep the heap below the top."},
-    {"Challenge", "Thirty moves.\nMake every pop count."},
-    {"Timed", "Thirty seconds on the clock.\nPop fast."},
-    {"Chill", "The board refills after every pop.\nNo end, no hurry."},
+    {"classic", "Pop groups of one colour\nand clear the board."},
+    {"progressive", "Twelve levels with rising goals,\nmore colours and power-ups."},
+    {"additive", "A new row lands after every pop.\nKeep the heap below the top."},
+    {"challenge", "Thirty moves.\nMake every pop count."},
+    {"timed", "Thirty seconds on the clock.\nPop fast."},
+    {"chill", "The board refills after every pop.\nNo end, no hurry."},
 }};
 
 // Where the camera settles once a face is chosen: the wheel rises to make room for the card.
@@ -64,16 +69,6 @@ std::string FaceName(int face) {
     return "WheelFace" + std::to_string(face);
 }
 
-// "12 400": digits in groups of three, as a score reads at a glance.
-std::string Grouped(int v) {
-    std::string digits = std::to_string(v < 0 ? -v : v), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return (v < 0 ? "-" : "") + out;
-}
-
 // The best score of the game the entry would start now (classic and additive follow the
 // colour count chosen), read from the stored preferences while the card is shown.
 class BestScoreLabel : public Component {
@@ -84,9 +79,43 @@ class BestScoreLabel : public Component {
         const LevelSelection* ls = LevelSelection::instance.get();
         if (!text || !ls) return;
         const int best = prefs::HighScore(LevelSelection::MapChoice(entry, ls->savedsublvl));
-        const std::string t = best > 0 ? "Best  " + Grouped(best) : "No best score yet";
+        const std::string t = best > 0 ? "best: " + Grouped(best) : "No best score yet";
         if (text->text != t) text->SetText(t);
     }
+};
+
+// The wheel brings a tapped face to the top at its own speeds, a second or more; the face
+// lights up the moment the tap is taken, so the player sees that it was, and breathes
+// until the wheel stands still and its own glow takes over.
+class TappedFaceLight : public Component {
+  public:
+    Ref<MenuSelectionManager> selection;
+    Ref<Animator> hexAnim;
+    std::array<Ref<MeshRenderer>, look::kWheelFaces> glows;
+    void Update() override {
+        const MenuSelectionManager* msm = selection.get();
+        const Rotate* spin = msm && msm->mainHex ? msm->mainHex->GetComponent<Rotate>() : nullptr;
+        // Turning to a face: the spin stopped by a tap, and no face stood at the top yet.
+        const bool turning =
+            spin && !spin->isRotating && hexAnim && hexAnim->GetInteger("ScaleHexNum") == 0;
+        if (!turning) {
+            litFor_ = -1;
+            return;
+        }
+        const int n = look::kWheelFaces;
+        const int face = ((static_cast<int>(std::lround(msm->angleToRotate / 60.0f)) % n) + n) % n;
+        litFor_ = litFor_ < 0 ? 0 : litFor_ + Time::deltaTime();
+        const float alpha = 0.8f + 0.2f * std::cos(6.2831853f * litFor_ / 0.9f);
+        if (MeshRenderer* r = glows[static_cast<size_t>(face)].get()) {
+            if (r->color().a != alpha) {
+                r->material().color.a = alpha;
+                if (Scene* s = gameObject()->scene()) s->Touch();
+            }
+        }
+    }
+
+  private:
+    float litFor_ = -1;  // seconds the tapped face has been lit; -1: none is
 };
 
 // --- the state machines -------------------------------------------------------------
@@ -388,6 +417,13 @@ void BuildMenuScreen(Scene& scene) {
     auto* tap = selectionObject->AddComponent<WheelTap>();
     tap->cam = camera;
     tap->selection = msm;
+    auto* light = selectionObject->AddComponent<TappedFaceLight>();
+    light->selection = msm;
+    light->hexAnim = mainHex->GetComponent<Animator>();
+    for (int f = 1; f <= look::kWheelFaces; ++f) {
+        GameObject* glow = scene.FindIncludingInactive(FaceName(f) + "Glow");
+        light->glows[static_cast<size_t>(f - 1)] = glow ? glow->GetComponent<MeshRenderer>() : nullptr;
+    }
 
     // --- interface
     GameObject* canvas = scene.CreateObject("Canvas");
@@ -442,25 +478,30 @@ void BuildMenuScreen(Scene& scene) {
 
     const Ref<LevelSelection> lsRef = ls;
     Button* play = MakeButton(
-        scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}), "Play",
+        scene, "PlayButton", canvas, At({0.5f, 0}, {0, 64}, {560, 140}, {0.5f, 0}), "play",
         ButtonStyle::Primary,
         [lsRef] {
             if (lsRef) lsRef->LevelChoice();
         },
         nullptr);
     play->gameObject()->SetActive(false);  // until the wheel stands at a face
-    MakeButton(
-        scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "Exit",
+    // The button asks first, as Escape does; the question is made after it so that it
+    // covers the button.
+    auto question = std::make_shared<Ref<GameObject>>();
+    Button* exit = MakeButton(
+        scene, "ExitButton", canvas, At({0, 1}, {36, -52}, {170, 92}, {0, 1}), "exit",
         ButtonStyle::Secondary,
-        [lsRef] {
-            if (lsRef) lsRef->Exit();
+        [question] {
+            if (*question) (*question)->SetActive(true);
         },
         click);
+    // Where the program cannot end itself (a page) the control is there, hidden.
+    exit->gameObject()->SetActive(Application::canQuit());
 
     // Today's board, its par under it once known.
     auto* daily = scene.CreateObject("DailyEntry")->AddComponent<DailyEntry>();
     MakeButton(
-        scene, "DailyButton", canvas, At({1, 1}, {-36, -52}, {220, 92}, {1, 1}), "Daily",
+        scene, "DailyButton", canvas, At({1, 1}, {-36, -52}, {220, 92}, {1, 1}), "daily",
         ButtonStyle::Secondary,
         [d = Ref<DailyEntry>(daily)] {
             if (d) d->Play();
@@ -470,8 +511,8 @@ void BuildMenuScreen(Scene& scene) {
                                At({1, 1}, {-36, -150}, {320, 52}, {1, 1}), "", 36, kHighlight,
                                Text::Align::Right);
 
-    // Escape asks before leaving.
     GameObject* confirm = MakeRect(scene, "ExitConfirm", canvas, Fill());
+    *question = confirm;
     MakeBackdrop(scene, confirm);
     GameObject* card =
         MakePanel(scene, "ExitConfirmCard", confirm, At({0.5f, 0.5f}, {0, 0}, {700, 420}));
@@ -479,14 +520,14 @@ void BuildMenuScreen(Scene& scene) {
     MakeLabel(scene, "ExitConfirmTitle", card, At({0.5f, 1}, {0, -48}, {620, 90}, {0.5f, 1}),
               "Leave Hexbloom?", 62, kText);
     MakeButton(
-        scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}), "Stay",
+        scene, "ExitCancelButton", card, At({0.5f, 0}, {-160, 48}, {280, 132}, {0.5f, 0}), "stay",
         ButtonStyle::Secondary,
         [c = Ref<GameObject>(confirm)] {
             if (c) c->SetActive(false);
         },
         click);
     MakeButton(
-        scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}), "Exit",
+        scene, "ExitConfirmButton", card, At({0.5f, 0}, {160, 48}, {280, 132}, {0.5f, 0}), "leave",
         ButtonStyle::Primary,
         [lsRef] {
             if (lsRef) lsRef->Exit();
@@ -497,6 +538,9 @@ void BuildMenuScreen(Scene& scene) {
     auto* keys = canvas->AddComponent<MenuKeys>();
     keys->mainHex = mainHex;
     keys->exitConfirm = confirm;
+    // Last on the canvas, so the focus shows in front of the card it marks.
+    GameObject* ringObject = MakeRect(scene, "FocusRing", canvas, Fill());
+    ringObject->AddComponent<FocusRing>()->menuKeys = keys;
 
     ac->camMain = camera;
     ac->mainHex = mainHex;

@@ -7,7 +7,9 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
+#include "prefs/Prefs.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "scenes/HudWidgets.h"
@@ -176,6 +178,7 @@ struct ShardLook {
 };
 
 void AddShards(GameObject& parent, const ShardLook& look) {
+    if (!prefs::MotionOn()) return;  // the rings' fades stand for them
     GameObject* o = parent.scene()->CreateObject("Shards", &parent);
     auto* ps = o->AddComponent<ParticleSystem>();
     ps->burstCount = look.count;
@@ -240,6 +243,20 @@ PrefabPtr MakeBlastRing(Color colour) {
     return prefab;
 }
 
+MeshPtr StillFadeMesh(Color colour) {
+    return Ring(1.0f, 0.0f, colour);
+}
+
+void AddStillFade(GameObject& root, MeshPtr disc, float radius, float seconds) {
+    auto* r = root.AddComponent<MeshRenderer>();
+    r->mesh = std::move(disc);
+    r->sortingOrder = kEffectOrder;
+    auto* fade = root.AddComponent<SweepRing>();
+    fade->from = fade->to = radius;  // it keeps its size and only fades
+    fade->seconds = seconds;
+    root.transform().SetLocalScale({radius, radius, 1});
+}
+
 PrefabPtr MakeShuffleSwirl() {
     auto prefab = std::make_shared<Prefab>();
     prefab->name = "ShuffleSwirl";
@@ -250,13 +267,31 @@ PrefabPtr MakeShuffleSwirl() {
         AddShards(root, {9, 0.6f, 1.8f, 0.35f, 0.22f, Color(0.7f, 0.97f, 1, 1)});
     };
     prefab->build = [ring, puff](GameObject& root) {
-        AddRing(root, "Swirl", ring, 0.3f, 3.0f, 0.6f);
+        // Without motion the swirl does not sweep out: it shows round the board's middle and
+        // fades.
+        if (prefs::MotionOn()) {
+            AddRing(root, "Swirl", ring, 0.3f, 3.0f, 0.6f);
+        } else {
+            AddRing(root, "Swirl", ring, 1.6f, 1.6f, 0.4f);
+        }
         root.AddComponent<ShuffleWatch>()->puff = puff;
     };
     return prefab;
 }
 
 // --- the level banner ---------------------------------------------------------------------------
+
+// The HUD's written line names the level to reach next ("level 2: 30000" while level 1 is
+// played); the banner names the level being played, which is the level counter itself.
+std::string LevelBanner::LevelTitle(int level, int goal) {
+    return "level " + std::to_string(level) + " \xC2\xB7 reach " + Grouped(goal);
+}
+std::string LevelBanner::LevelCaption(int level) {
+    return level >= kLastLevel ? "The last level: reach it to win." : std::string();
+}
+std::string LevelBanner::LevelClearTitle(int level) {
+    return "level " + std::to_string(level) + " clear!";
+}
 
 void LevelBanner::Show(const std::string& big, const std::string& small, float seconds) {
     if (title) title->SetText(big);
@@ -275,19 +310,25 @@ void LevelBanner::Update() {
     if (game->proglvlchanged && !seenChange_ && !game->gameOver && game->progLV >= 1) {
         seenChange_ = true;
         const GUIManager* gui = GUIManager::instance.get();
-        Show("level " + std::to_string(game->progLV + 1) + " clear!",
-             gui ? "score: " + std::to_string(gui->score) : std::string(), 1.0f);
+        Show(LevelClearTitle(game->progLV), gui ? "score: " + Grouped(gui->score) : std::string(),
+             1.0f);
     }
     if (game->progLV != seenLevel_) {
-        // The level number the HUD shows is the level counter plus one.
         seenLevel_ = game->progLV;
         seenChange_ = false;
-        const int shown = game->progLV + 1;
-        Show(shown >= 13 ? "last level" : "level " + std::to_string(shown),
-             (shown >= 13 ? "to win: " : "goal: ") + std::to_string(game->progMIN), 1.8f);
+        Show(LevelTitle(game->progLV, game->progMIN), LevelCaption(game->progLV), 1.8f);
     }
     if (!game->proglvlchanged) seenChange_ = false;
     if (shownFor_ >= showFor_) return;
+    // A panel that opens (the end, the offer, the pause) ends the banner: it sits over the
+    // board's middle, where the panel's card is.
+    const GUIManager* gui = GUIManager::instance.get();
+    const auto up = [](const Ref<GameObject>& o) { return o && o->activeSelf(); };
+    if (gui && (up(gui->gameOverPanel) || up(gui->adPanel) || up(gui->pauseText))) {
+        shownFor_ = showFor_;
+        if (card) card->SetActive(false);
+        return;
+    }
 
     // Pop in with a little overshoot, hold, fade out.
     shownFor_ += Time::deltaTime();

@@ -19,6 +19,11 @@ PrefabPtr MakeBlastRing(Color colour);
 // Played where a shuffle piece pops: a swirl, and a puff wherever a piece vanishes or
 // comes back while the shuffle runs.
 PrefabPtr MakeShuffleSwirl();
+// What stands for a burst of shards when the player turned motion off: a disc (made once
+// per colour by StillFadeMesh), `radius` cells across, that stays where it is and fades
+// out over `seconds`.
+MeshPtr StillFadeMesh(Color colour);
+void AddStillFade(GameObject& root, MeshPtr disc, float radius, float seconds);
 
 // The level number and goal shown large for a moment when a progressive level begins, and
 // a "clear!" when one is cleared. Polls the board controller; shows nothing in other modes.
@@ -26,9 +31,14 @@ class LevelBanner : public Component {
   public:
     Ref<GameObject> card;  // hidden while nothing is shown
     Ref<Image> cardImage;
-    Ref<Text> title;    // "level 3 clear!", then "level 4"
-    Ref<Text> caption;  // "goal: 93000"
+    Ref<Text> title;    // "level 3 clear!", then "level 4 · reach 93,000"
+    Ref<Text> caption;  // the score at a clear; at the last level, that it wins
     float titleSize = 104, captionSize = 54;
+    static constexpr int kLastLevel = 12;
+    // "level 1 · reach 30,000": the level being played and its goal.
+    static std::string LevelTitle(int level, int goal);
+    static std::string LevelCaption(int level);  // what else to know, or nothing
+    static std::string LevelClearTitle(int level);
     void Start() override;  // builds the card, in progressive games only
     void Update() override;
 

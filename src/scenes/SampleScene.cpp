@@ -10,12 +10,18 @@
 #include "hud/GUIManager.h"
 #include "menus/KeyControls.h"
 #include "menus/camMusic.h"
+#include "pieces/BoardCursor.h"
 #include "pieces/MouseManager.h"
 #include "pieces/SelectionManager.h"
 #include "platform/UI.h"
+#include "prefs/Prefs.h"
 #include "scenes/AdOfferLook.h"
+#include "scenes/Announcer.h"
+#include "scenes/FocusRing.h"
+#include "scenes/HudWidgets.h"
 #include "scenes/Layout.h"
 #include "scenes/Look.h"
+#include "scenes/Moments.h"
 #include "scenes/PowerupEffects.h"
 #include "scenes/Scenes.h"
 #include "scenes/Sounds.h"
@@ -42,7 +48,13 @@ PrefabPtr MakePopEffect(int colour) {
     prefab->name = "PopEffect";
     const look::PopEffectLook fx = look::DefaultPopEffectLook();
     const Color c = look::PieceColor(colour);  // shards are not tinted
-    prefab->build = [fx, c](GameObject& root) {
+    const MeshPtr still = StillFadeMesh(c);
+    prefab->build = [fx, c, still](GameObject& root) {
+        if (!prefs::MotionOn()) {
+            // Motion off: the piece's colour fades where it was instead of flying apart.
+            AddStillFade(root, still, 0.55f, 0.3f);
+            return;
+        }
         auto* ps = root.AddComponent<ParticleSystem>();
         ps->burstCount = fx.count;
         ps->speedMin = fx.speedMin;
@@ -185,12 +197,17 @@ void BuildSampleScene(Scene& scene) {
     GameObject* selectionObject = scene.CreateObject("SelectionManager");
     auto* selection = selectionObject->AddComponent<SelectionManager>();
     selection->cam = camera;
+    // Right after the tap's step, so it follows pieces from the state that step left.
+    auto* cursor = selectionObject->AddComponent<BoardCursor>();
+    cursor->game = game;
+    cursor->cam = camera;
+    selection->cursor = cursor;
 
     game->hexPieces = assets.pieces;
     game->tile = assets.tile;
     game->canvas = canvasObject;
-    game->xSize = 8;
-    game->ySize = 10;
+    game->xSize = HexBoard::kColumns;
+    game->ySize = HexBoard::kRows;
     game->box = boxObject;
     game->cam = camera;
     game->selectButtonSFX = assets.sounds.click;
@@ -200,6 +217,9 @@ void BuildSampleScene(Scene& scene) {
     game->audioSource2 = source2;
 
     BuildHud(scene, canvasObject, gui, game);
+    if (GameObject* effects = scene.FindIncludingInactive("BoardEffects")) {
+        effects->GetComponent<GameMoments>()->stingers = assets.sounds.stingers;
+    }
 
     // The music: its carrier survives restarts, so the loop plays on; the menu ends it.
     GameObject* music = scene.CreateObject("Music");
@@ -210,7 +230,12 @@ void BuildSampleScene(Scene& scene) {
     player->loop = true;
     player->playOnAwake = true;
 
-    scene.CreateObject("Keys")->AddComponent<GameKeys>();
+    GameObject* keysObject = scene.CreateObject("Keys");
+    auto* keys = keysObject->AddComponent<GameKeys>();
+    keys->cursor = cursor;
+    auto* announcer = keysObject->AddComponent<Announcer>();
+    announcer->game = game;
+    announcer->gui = gui;
     AddPrefsNotice(scene, canvasObject);
 
     // The rewarded ads. The service is started here for now; its is-initialised test
@@ -228,6 +253,14 @@ void BuildSampleScene(Scene& scene) {
     BuildGameHelp(scene, canvasObject, [guiRef] {
         if (guiRef) guiRef->PlaySelectSFX();
     });
+
+    // Added last, so that the objects above keep their places (and ids) in the scene.
+    AddMotionSwitch(scene, gui);
+    GameObject* ringObject = ui::MakeRect(scene, "FocusRing", canvasObject, ui::Fill());
+    auto* ring = ringObject->AddComponent<FocusRing>();
+    ring->cursor = cursor;
+    ring->game = game;
+    ring->gameKeys = keys;
 }
 
 std::vector<SceneEntry> BuildList() {

@@ -37,6 +37,8 @@ void BuildMenuScreen(Scene& scene);
 void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
 // The hint, par and share controls of the game scene (after everything else on the canvas).
 void BuildGameHelp(Scene& scene, GameObject* canvas, const ClickHandler& clickSound);
+// The "motion" switch on the pause card, under music and sounds.
+void AddMotionSwitch(Scene& scene, GUIManager* gui);
 // The line that says when best scores can't be saved or a damaged settings file was kept
 // aside (see PrefsNotice).
 void AddPrefsNotice(Scene& scene, GameObject* canvas);

@@ -313,9 +313,53 @@ AudioClipPtr MakeMusicLoop(const MusicParams& p) {
     return clip;
 }
 
-GameSounds MakeGameSounds() {
-    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeMusicLoop()};
+AudioClipPtr MakeStinger(const StingerParams& p, const char* name) {
+    const int n = SampleCount(p.length, p.sampleRate);
+    std::vector<float> s(static_cast<size_t>(n));
+    const double nyquist = 0.45 * p.sampleRate;  // a partial above it would fold back down
+    for (const StingerNote& note : p.notes) {
+        const double f = MidiToHz(note.note);
+        const double second = 2 * f < nyquist ? p.warmth : 0.0;
+        const double third = 3 * f < nyquist ? 0.3 * p.warmth : 0.0;
+        const int from = std::clamp(static_cast<int>(note.start * p.sampleRate), 0, n);
+        for (int i = from; i < n; ++i) {
+            const double u = static_cast<double>(i - from) / p.sampleRate;
+            // A quick strike, then a ring that dies away; higher partials die faster.
+            const double strike = std::min(1.0, u / 0.003);
+            const double ring = std::exp(-u / p.decay);
+            const double v = std::sin(kTwoPi * f * u) + second * ring * std::sin(kTwoPi * 2 * f * u) +
+                             third * ring * ring * std::sin(kTwoPi * 3 * f * u);
+            s[static_cast<size_t>(i)] += static_cast<float>(note.level * strike * ring * v);
+        }
+    }
+    Finish(s, 0.004f, 0.06f, p.peak, p.sampleRate);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = p.sampleRate;
+    clip->SetSamples(s);
+    clip->cue = true;
+    return clip;
 }
+
+Stingers MakeStingers() {
+    // All in C, so a moment sits with the music's chords whatever bar it lands on; quick,
+    // so it marks the moment and is gone.
+    StingerParams levelUp{{{72, 0.0f}, {76, 0.06f}, {79, 0.12f}}, 0.4f, 0.12f};
+    StingerParams boardClear{{{72, 0.0f}, {76, 0.05f}, {79, 0.1f}, {84, 0.15f}}, 0.5f, 0.14f};
+    // Two low notes falling a fifth: the clock has stopped.
+    StingerParams timesUp{{{67, 0.0f}, {60, 0.13f}}, 0.4f, 0.12f, 0.5f};
+    StingerParams gameOver{{{67, 0.0f}, {63, 0.13f}, {60, 0.26f, 0.9f}}, 0.5f, 0.14f, 0.25f};
+    StingerParams newBest{
+        {{72, 0.0f, 0.8f}, {79, 0.07f, 0.8f}, {84, 0.14f}, {88, 0.23f, 0.6f}}, 0.6f, 0.18f};
+    return Stingers{MakeStinger(levelUp, "levelUpCue"), MakeStinger(boardClear, "boardClearCue"),
+                    MakeStinger(timesUp, "timesUpCue"), MakeStinger(gameOver, "gameOverCue"),
+                    MakeStinger(newBest, "newBestCue")};
+}
+
+GameSounds MakeGameSounds() {
+    return GameSounds{MakeSelectBlip(), MakePop(), MakeClick(), MakeMusicLoop(), MakeStingers()};
+}
+
 
 AudioClipPtr MakeSwish(const SwishParams& p, const char* name) {
     const int n = SampleCount(p.length, p.sampleRate);

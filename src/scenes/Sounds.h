@@ -128,8 +128,34 @@ struct MenuSounds {
 };
 MenuSounds MakeMenuSounds();
 
+// The big moments of a game, each a short phrase of plucked bell-like notes over the
+// music: rising for good news, falling for the end. Marked as cues of the look: they tell
+// the player, never the rules.
+struct StingerNote {
+    int note;     // MIDI number
+    float start;  // seconds from the start of the clip
+    float level = 1.0f;
+};
+struct StingerParams {
+    std::vector<StingerNote> notes;
+    float length = 0.5f;  // seconds
+    float decay = 0.14f;  // seconds, time constant of each note's fall
+    float warmth = 0.35f;  // level of the octave partial; a touch of the twelfth above it
+    float peak = 0.55f;    // under the game's own sounds: a moment, not an alarm
+    // Held by every game for its whole length, so they are kept small: short, and at a
+    // rate that still carries each note and its first partials (those that would pass
+    // half the rate are left out), under 40 KB for all five.
+    int sampleRate = 8000;
+};
+AudioClipPtr MakeStinger(const StingerParams& params, const char* name);
+struct Stingers {
+    AudioClipPtr levelUp, boardClear, timesUp, gameOver, newBest;
+};
+Stingers MakeStingers();
+
 struct GameSounds {
     AudioClipPtr select, pop, click, music;
+    Stingers stingers;
 };
 GameSounds MakeGameSounds();
 

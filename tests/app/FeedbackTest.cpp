@@ -15,6 +15,8 @@
 #include "platform/SceneRenderer.h"
 #include "platform/text/Font.h"
 #include "scenes/Feedback.h"
+#include "scenes/FeedbackEffects.h"
+#include "scenes/Look.h"
 
 namespace hb::testing {
 namespace {
@@ -136,6 +138,40 @@ TEST_F(FeedbackTest, APulsingSelectionRedrawsASmallRectangleAndARestingBoardNoth
         EXPECT_TRUE(r.Contains(ScreenOf(x, 0))) << "piece " << x;
 }
 
+// With motion off a selection fades in and then holds still (no redraws once it is in),
+// and a pop leaves a fading disc where each piece was instead of flying shards; the rules
+// play out exactly as with motion.
+TEST_F(FeedbackTest, WithoutMotionTheSelectionHoldsStillAndAPopFades) {
+    Script(
+        "pref LevelSelected int 7\npref MotionSwitch str false\nboard\n1 2 1 2 1 2 1\n"
+        "0 0 0 1 2 1 2 1\nload SampleScene\nsettle\nwait 0.5\ntapcell 0 0\nframes 3\n");
+    int fading = 0;
+    for (int i = 0; i < 6; ++i) {
+        world.engine.MarkDrawn();
+        Frame(false, {1, 1});
+        fading += world.engine.NeedsRedraw();
+    }
+    EXPECT_GT(fading, 0) << "the outline did not fade in";
+    Script("wait 0.3\n");
+    for (int i = 0; i < 12; ++i) {
+        world.engine.MarkDrawn();
+        Frame(false, {1, 1});
+        EXPECT_FALSE(world.engine.NeedsRedraw()) << "frame " << i << ": the outline moved";
+    }
+    EXPECT_GT(Effects()->Bounds().width, 0);  // still shown
+
+    Script("tapcell 0 0\n");
+    int discs = 0, shards = 0;
+    for (const auto& o : world.engine.activeScene()->objects()) {
+        if (o->name.rfind("PopEffect", 0) != 0 || o->destroyRequested()) continue;
+        shards += o->GetComponent<ParticleSystem>() != nullptr;
+        discs += o->GetComponent<MeshRenderer>() != nullptr;
+    }
+    EXPECT_EQ(shards, 0);
+    EXPECT_EQ(discs, 3);
+    Script("settle\nexpect /hud/blocks 3\nexpect /game/rows/9 \"1 2 1 1 2 1 2 1\"\n");
+}
+
 TEST_F(FeedbackTest, ALoneTapWobblesWithoutTouchingThePiece) {
     Script(
         "pref LevelSelected int 7\nboard\n3 4 3 4 3 4 3\n0 0 0 1 2 1 2 1\n"
@@ -213,6 +249,32 @@ TEST_F(FeedbackTest, EffectsFarApartRedrawApart) {
     }
     EXPECT_GE(rects.size(), 2u) << shown;
     EXPECT_LT(area, around.Area() / 2) << "one box round the wobble and the selection:" << shown;
+}
+
+// A pop's points rise over pieces of every colour: on their pill, laid over any piece's
+// face (unselected, or lit as a selection), they keep 4.5:1 for their first half-second,
+// from the first frame on, and only then fade.
+TEST(PopPointsLookTest, ReadOnEveryPieceForTheirFirstHalfSecond) {
+    auto over = [](Color top, Color under) {
+        return Color(top.r * top.a + under.r * (1 - top.a), top.g * top.a + under.g * (1 - top.a),
+                     top.b * top.a + under.b * (1 - top.a), 1);
+    };
+    constexpr float kLife = 0.9f;
+    for (int i = 0; i < look::PieceColorCount(); ++i) {
+        const Color base = look::PieceBaseColor(i);
+        const Color lit{std::min(base.r, 1.0f), std::min(base.g, 1.0f), std::min(base.b, 1.0f), 1};
+        for (const Color face : {look::PieceColor(i), lit}) {
+            for (int step = 0; step <= 10; ++step) {
+                const float age = scenes::PopLabels::kSolidSeconds * static_cast<float>(step) / 10;
+                const scenes::PopLabels::PointsLook l = scenes::PopLabels::LookAt(age, kLife);
+                const Color ground = over(l.ground, face);
+                EXPECT_GE(look::ContrastRatio(over(l.text, ground), ground), 4.5f)
+                    << "colour " << i << " at " << age << " s";
+            }
+        }
+    }
+    EXPECT_LT(scenes::PopLabels::LookAt(0.85f, kLife).text.a, 0.25f);
+    EXPECT_EQ(scenes::PopLabels::LookAt(kLife, kLife).text.a, 0.0f);
 }
 
 TEST(FeedbackOffTest, EffectsLeaveTheGameAsItIs) {

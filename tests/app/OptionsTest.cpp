@@ -56,6 +56,22 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         {{"--solve", "--daily", "tomorrow"}, ""},
         {{"--solve", "--daily", "--effort", "0"}, "--effort takes 1 to 4096, not '0'"},
         {{"--effort", "5"}, "--board and --effort go with --solve"},
+        {{"--solve", "--daily", "--effort", " 5"}, "--effort takes 1 to 4096, not ' 5'"},
+        {{"--solve", "--daily", "2027-01-0\x1b"},
+         "--daily takes a date as YYYY-MM-DD, not '2027-01-0\\x1b'"},
+        // Numbers are whole and bare: nothing the C library would quietly skip or take.
+        {{"--level", " 3"}, "--level takes 0 to 9, not ' 3'"},
+        {{"--level", "3 "}, "--level takes 0 to 9, not '3 '"},
+        {{"--level", "\n3"}, "--level takes 0 to 9, not '\\n3'"},
+        {{"--seed", " 7"}, "--seed takes a whole number from 0 to 18446744073709551615, not ' 7'"},
+        {{"--size", " 64x64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not ' 64x64'"},
+        {{"--size", "64x 64"}, "--size takes WIDTHxHEIGHT (64 to 16384 each), not '64x 64'"},
+        {{"--after", " 1"}, "--after takes a number of seconds, 0 or more, not ' 1'"},
+        {{"--after", "0x10"}, "--after takes a number of seconds, 0 or more, not '0x10'"},
+        {{"--after", "1e999"}, "--after takes a number of seconds, 0 or more, not '1e999'"},
+        // What the player typed comes back escaped, on one line.
+        {{"--level", "\x1b[2J"}, "--level takes 0 to 9, not '\\x1b[2J'"},
+        {{"--bo\ngus"}, "unknown option '--bo\\ngus'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -74,6 +90,8 @@ TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {
     EXPECT_EQ(Parse({"--level", "0"}).level, 0);
     EXPECT_EQ(Parse({"--level", "9"}).level, 9);
     EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).seed, UINT64_MAX);
+    EXPECT_EQ(Parse({"--after", "0.5"}).screenshotAfter, 0.5);
+    EXPECT_EQ(Parse({"--size", "64x16384"}).height, 16384);
 }
 
 TEST(OptionsTest, SolveTakesOneBoardAndAnEffort) {

@@ -29,12 +29,14 @@ struct SettleRun {
     int mode = 0;  // LevelSelected: 0, 6, 7 plain; 3 challenge; 4 timed
     uint64_t seed = 1;
     FrameLength frames = FrameLength::Fixed60;
+    // The frames a move's wait lasts in the pure settle; 0: as many as at `frames`.
+    int pureWaitFrames = 0;
 };
 
 struct SettleResult {
-    int pops = 0;         // pops compared
-    int differences = 0;  // pops whose settled grid or score differed
-    bool ended = false;   // the game came to its end and the end score was compared too
+    int pops = 0;                 // pops compared
+    int differences = 0;          // pops whose settled grid or score differed
+    bool ended = false;           // the game came to its end and the end score was compared too
     std::string firstDifference;  // what differed first, for the message
 };
 
@@ -78,7 +80,7 @@ class SceneSettle {
             const Cell tap = cells[static_cast<size_t>(Draw(static_cast<int>(cells.size())))];
             Tap(tap);
             Tap(tap);
-            pure.Pop(group.cells);
+            pure.Pop(group.cells, WaitFrames());
             score.Pop(group.size);
             if (!SettleScene()) return Fail(r, "gravity never came to rest");
             ++r.pops;
@@ -117,6 +119,20 @@ class SceneSettle {
         return r;
     }
 
+    // What a move's wait lasts in frames at a fixed step; a jittered run is held against the
+    // game's own 60 frames a second.
+    int WaitFrames() const {
+        if (run_.pureWaitFrames > 0) return run_.pureWaitFrames;
+        switch (run_.frames) {
+            case FrameLength::Fixed30:
+                return 9;
+            case FrameLength::Fixed144:
+                return 44;
+            default:
+                return BoardState::kWaitFrames;
+        }
+    }
+
     GameManager& game() { return *GameManager::instance; }
     GUIManager& gui() { return *GUIManager::instance; }
 
@@ -124,7 +140,8 @@ class SceneSettle {
 
     void Frame(const RawInput& input) {
         if (run_.frames == FrameLength::Jittered) {
-            const double dt = std::uniform_real_distribution<double>(1.0 / 90.0, 1.0 / 40.0)(jitter_);
+            const double dt =
+                std::uniform_real_distribution<double>(1.0 / 90.0, 1.0 / 40.0)(jitter_);
             engine_.Frame(dt, input, 900, 1600);
         } else {
             engine_.FrameFixed(input);

@@ -92,6 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "fail-show)"},
         BadScript{"TouchPhase", "touch tap 1 2", 2,
                   "script:1: touch: the phase is down, move or up, got 'tap'"},
+        BadScript{"KeyUnknown", "key Shift", 2,
+                  "script:1: key: unknown key 'Shift' (Right, Left, Up, Down, Enter, Escape, "
+                  "Space, Tab, F11 or a letter A-Z)"},
+        BadScript{"KeyLowerCaseLetter", "key q", 2,
+                  "script:1: key: unknown key 'q' (Right, Left, Up, Down, Enter, Escape, "
+                  "Space, Tab, F11 or a letter A-Z)"},
+        BadScript{"KeyModifier", "key Q alt", 2,
+                  "script:1: key: expected 'ctrl' after the key, got 'alt'"},
+        BadScript{"MoveOneCoordinate", "move 10", 2,
+                  "script:1: move: missing arguments (usage: move PX PY)"},
         BadScript{"ScreenshotWord", "screenshot a.png all", 2,
                   "script:1: screenshot: expected 'window' after the file, got 'all'"},
         BadScript{"StrayRow", "0 1 2 3 4 5 0 1", 2,
@@ -136,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "script:2: no value at /game/level in the dump"},
         BadScript{"IndexPastEnd", "load Controls\nexpect /ui/controls/9/name \"x\"", 2,
                   "script:2: no value at /ui/controls/9/name in the dump"},
+        BadScript{"MoveWhilePressed", "load Controls\ntouch down 1 1\nmove 5 5", 2,
+                  "script:3: move: the pointer is pressed (a hover has no press)"},
         BadScript{"SettleWithoutBoard", "load Empty\nsettle", 2,
                   "script:2: settle needs the game scene (no board here)"},
         BadScript{"TapCellWithoutBoard", "load Empty\ntapcell 0 0", 2,
@@ -265,7 +277,8 @@ TEST(StateDump, KeepsItsSectionsInOrderAndNullsWhatTheSceneLacks) {
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "buildIndex", "frame", "time", "prefs",
                                               "log", "sounds", "mixer", "game", "hud", "ui", "menu",
-                                              "splash", "music", "ads", "hint", "par", "daily"}));
+                                              "splash", "music", "ads", "hint", "par", "daily",
+                                              "focus"}));
     EXPECT_EQ(d["scene"], "Controls");
     EXPECT_EQ(d["buildIndex"], 5);
     EXPECT_TRUE(d["game"].is_null());
@@ -274,6 +287,7 @@ TEST(StateDump, KeepsItsSectionsInOrderAndNullsWhatTheSceneLacks) {
     EXPECT_TRUE(d["hint"].is_null());
     EXPECT_TRUE(d["par"].is_null());
     EXPECT_TRUE(d["daily"].is_null());
+    EXPECT_TRUE(d["focus"].is_null());
     EXPECT_EQ(ToJsonText(d["mixer"]), R"({"Music":null,"Effects":null,"Effects2":null})");
     // Every control in creation order, shown or not, with its label.
     EXPECT_EQ(ToJsonText(d["ui"]),

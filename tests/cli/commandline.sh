@@ -24,6 +24,11 @@ check() {
 
 # Usage mistakes: one line, a pointer to --help, exit 2.
 check level-range 2 "hexbloom: --level takes 0 to 9, not '12' (try --help)" -- "$bin" --level 12
+check level-leading-space 2 "hexbloom: --level takes 0 to 9, not ' 3' (try --help)" -- \
+    "$bin" --level " 3"
+# What the player typed comes back escaped: no control byte reaches the terminal.
+check level-escape 2 "hexbloom: --level takes 0 to 9, not '\\x1b[2J\\n.' (try --help)" -- \
+    "$bin" --level "$(printf '\033[2J\n.')"
 check unknown-option 2 "hexbloom: unknown option '--bogus' (try --help)" -- "$bin" --bogus
 check missing-script 2 \
     "hexbloom: cannot read script $tmp/none.hbs: No such file or directory (try --help)" -- \
@@ -73,6 +78,80 @@ if [ -d "$tmp/folder" ] && [ -p "$tmp/fifo" ] && [ ! -e "$tmp/folder.corrupt" ];
     ok
 else
     bad "prefs-left-alone"
+fi
+
+esc="$tmp/odd$(printf '\033')[2J"
+mkfifo "$esc"
+check prefs-escaped 2 \
+    "hexbloom: --prefs $tmp/odd\\x1b[2J: $tmp/odd\\x1b[2J is a named pipe (try --help)" -- \
+    "$bin" --headless --script /dev/null --prefs "$esc"
+
+# Hostile preference files, through a game that sets a new best (3400 in mode 0).
+cat >"$tmp/best.hbs" <<'HBS'
+board
+. . . 2 2 . . .
+load SampleScene
+settle
+tapcell 3 0
+tapcell 3 0
+wait 2
+expect /hud/texts/gameOverText "new highscore!"
+expect /prefs/ints/HighScore0 3400
+HBS
+play() { "$bin" --headless --script "$tmp/best.hbs" --prefs "$1" </dev/null >"$tmp/out" 2>"$tmp/err"; }
+
+# Nested far too deep: kept aside byte for byte, and the game plays on from defaults.
+mkdir "$tmp/deep"
+{
+    printf '{"version":1,"ints":{"HighScore0":12345},"future":'
+    head -c 100000 /dev/zero | tr '\0' '['
+    head -c 100000 /dev/zero | tr '\0' ']'
+    printf '}'
+} >"$tmp/deep/prefs.json"
+cp "$tmp/deep/prefs.json" "$tmp/deep.orig"
+if play "$tmp/deep/prefs.json" && cmp -s "$tmp/deep.orig" "$tmp/deep/prefs.json.corrupt" &&
+    grep -q '"HighScore0": 3400' "$tmp/deep/prefs.json" &&
+    grep -q 'nested more than 64 levels deep' "$tmp/err"; then
+    ok
+else
+    bad "prefs-deep: $(cat "$tmp/err")"
+fi
+
+# A link to someone else's file: the file keeps its bytes and name, the best stays in memory.
+mkdir "$tmp/etc" "$tmp/data"
+printf 'root:x:0:0:root:/root:/bin/bash\n' >"$tmp/etc/passwd"
+cp -p "$tmp/etc/passwd" "$tmp/passwd.orig"
+ln -s ../etc/passwd "$tmp/data/prefs.json"
+if play "$tmp/data/prefs.json" && cmp -s "$tmp/passwd.orig" "$tmp/etc/passwd" &&
+    [ "$(ls -A "$tmp/etc")" = "passwd" ] && [ "$(ls -A "$tmp/data")" = "prefs.json" ] &&
+    [ "$(stat -c %a "$tmp/etc/passwd")" = "$(stat -c %a "$tmp/passwd.orig")" ] &&
+    grep -q "$tmp/data/prefs.json is a link: .* does not hold preferences" "$tmp/err"; then
+    ok
+else
+    bad "prefs-link-foreign: $(ls -lA "$tmp/etc" "$tmp/data"; cat "$tmp/err")"
+fi
+
+# A link to our own file elsewhere: the best is written there, and the link stays.
+mkdir "$tmp/dotfiles" "$tmp/data2"
+printf '{"version":1,"ints":{"HighScore0":100}}' >"$tmp/dotfiles/prefs.json"
+ln -s "$tmp/dotfiles/prefs.json" "$tmp/data2/prefs.json"
+if play "$tmp/data2/prefs.json" && [ -L "$tmp/data2/prefs.json" ] &&
+    grep -q '"HighScore0": 3400' "$tmp/dotfiles/prefs.json" &&
+    ! grep -q '^hexbloom:' "$tmp/err"; then
+    ok
+else
+    bad "prefs-link-ours: $(cat "$tmp/err")"
+fi
+
+# A script's pref writes what it says, even below the stored best.
+mkdir "$tmp/lower"
+printf '{"version":1,"ints":{"HighScore0":5000}}' >"$tmp/lower/prefs.json"
+printf 'pref HighScore0 int 10\nexpect /prefs/ints/HighScore0 10\n' >"$tmp/lower.hbs"
+if "$bin" --headless --script "$tmp/lower.hbs" --prefs "$tmp/lower/prefs.json" </dev/null \
+    >"$tmp/out" 2>"$tmp/err" && grep -q '"HighScore0": 10$' "$tmp/lower/prefs.json"; then
+    ok
+else
+    bad "prefs-pref-lower: $(cat "$tmp/err" "$tmp/lower/prefs.json")"
 fi
 
 # Scripts: from a pipe, an endless stream, binary bytes.

@@ -2,6 +2,7 @@
 // the score line. (That the settle is the scene's own is shown by tests/app's comparison.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ BoardState Board(std::vector<std::string> topFirst) {
     std::vector<std::string> rows;
     for (int y = 9; y >= 0; --y) {
         const size_t k = static_cast<size_t>(9 - y);
-        rows.push_back(k < topFirst.size() ? topFirst[k]
+        rows.push_back(k < topFirst.size()      ? topFirst[k]
                        : HexBoard::IsEvenRow(y) ? ". . . . . . . ."
                                                 : ". . . . . . .");
     }
@@ -47,7 +48,7 @@ TEST(BoardStateTest, RowsReadAndPrintAsTheDumpShowsThem) {
     EXPECT_EQ(b.Colour({1, 0}), BoardState::kNoPiece);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"1 2 3 4 5 6 7"},           // an even row of 7
+        {"1 2 3 4 5 6 7"},  // an even row of 7
         {"1 2 3 4 5 6 7", "1 2 3 4 5 6 7 8 9"},
         {"1 2 3 4 5 6 x 8"},
         {"1 2 3 4 5 6 7 8X"},
@@ -73,7 +74,7 @@ TEST(BoardStateTest, GroupsJoinSameColoursEdgeToEdge) {
         {{6, 1}, 3, {{6, 0}, {7, 0}}, {{5, 1}}},
         {{5, 1}, 1, {}, {{6, 1}}},  // 2 beside a 3: alone
         {{4, 0}, 1, {}, {{1, 0}}},
-        {{3, 0}, 0, {}, {}},        // no piece
+        {{3, 0}, 0, {}, {}},  // no piece
     };
     for (const Case& c : cases) {
         const Group g = b.GroupAt(c.tapped);
@@ -91,6 +92,27 @@ TEST(BoardStateTest, GroupsJoinSameColoursEdgeToEdge) {
     EXPECT_EQ(groups[1].cells, b.GroupAt({7, 0}).cells);
     EXPECT_EQ(groups[1].colour, 3);
     EXPECT_EQ(groups[0].cells.First(), (Cell{0, 0}));
+}
+
+// The group search's bitwise neighbours are HexBoard's: two same-coloured pieces make a
+// group exactly when HexBoard calls them neighbours, for every pair of cells.
+TEST(BoardStateTest, TwoPiecesJoinExactlyWhenTheyAreNeighbours) {
+    const HexBoard shape;
+    for (int a = 0; a < 16 * HexBoard::kColumns; ++a) {
+        const Cell c = HexBoard::CellOfSlot(a);
+        if (!shape.OnBoard(c)) continue;
+        const CellList near = shape.SearchNeighbours(c);
+        for (int b = 0; b < 16 * HexBoard::kColumns; ++b) {
+            const Cell d = HexBoard::CellOfSlot(b);
+            if (!shape.OnBoard(d) || d == c) continue;
+            BoardState s;
+            s.Set(c, 3);
+            s.Set(d, 3);
+            const bool neighbours = std::find(near.begin(), near.end(), d) != near.end();
+            ASSERT_EQ(s.GroupAt(c).size, neighbours ? 2 : 1)
+                << c.x << "," << c.y << " and " << d.x << "," << d.y;
+        }
+    }
 }
 
 // Random full boards: the groups listed cover every piece that has a same-coloured
@@ -142,16 +164,27 @@ TEST(BoardStateTest, GravityDropsDownLeftAndSlidesTheBottomRowInward) {
     };
     const Case cases[] = {
         {"a lone piece zigzags down-left, then slides to column 3",
-         Board({". . . 1 . . ."}), {". . . 1 . . . ."}},
-        {"the left end slides right, up to column 3", Bottom({"0 . . 1 . . . ."}),
+         Board({". . . 1 . . ."}),
+         {". . . 1 . . . ."}},
+        {"the left end slides right, up to column 3",
+         Bottom({"0 . . 1 . . . ."}),
          {". . 0 1 . . . ."}},
-        {"the right end slides left; column 4 stays", Bottom({". . . . 1 . . 0"}),
+        {"the right end slides left; column 4 stays",
+         Bottom({". . . . 1 . . 0"}),
          {". . . . 1 0 . ."}},
         {"both ends meet in the middle", Bottom({"0 1 . . . . 2 3"}), {". . 0 1 2 3 . ."}},
         {"columns 3 and 4 never slide", Bottom({". . . 1 . . . ."}), {". . . 1 . . . ."}},
-        {"a piece on a full row stays", Bottom({". 5 . . . . .", "1 1 1 1 1 1 1 1"}),
+        {"a piece on a full row stays",
+         Bottom({". 5 . . . . .", "1 1 1 1 1 1 1 1"}),
          {". 5 . . . . .", "1 1 1 1 1 1 1 1"}},
-        {"a piece falls into the hole below-left", Bottom({"5 . . . . . .", ". 1 1 1 1 1 1 1"}),
+        {"an even-row piece falls down-left into an odd row",
+         Bottom({". . . . 5 . . .", "1 1 1 . 1 1 1", "1 1 1 1 1 1 1 1"}),
+         {". . . . . . . .", "1 1 1 5 1 1 1", "1 1 1 1 1 1 1 1"}},
+        {"an even-row piece falls down-right into an odd row",
+         Bottom({"5 . . . . . . .", ". 1 1 1 1 1 1", "1 1 1 1 1 1 1 1"}),
+         {". . . . . . . .", "5 1 1 1 1 1 1", "1 1 1 1 1 1 1 1"}},
+        {"a piece falls into the hole below-left",
+         Bottom({"5 . . . . . .", ". 1 1 1 1 1 1 1"}),
          {". . . . . . .", "5 1 1 1 1 1 1 1"}},
     };
     for (const Case& c : cases) {
@@ -167,11 +200,31 @@ TEST(BoardStateTest, GravityDropsDownLeftAndSlidesTheBottomRowInward) {
 
 // A pop lets the column above fall in; power-ups ride with their pieces.
 TEST(BoardStateTest, PopLeavesTheSettledBoard) {
-    const BoardState b = Bottom({"4 4 4 4 4 4 4", "3 3 3 3 3 3 3 3", "2 2 2S 2 2 2 2", "1 1 1 0 1 1 1 1"});
+    const BoardState b =
+        Bottom({"4 4 4 4 4 4 4", "3 3 3 3 3 3 3 3", "2 2 2S 2 2 2 2", "1 1 1 0 1 1 1 1"});
     const BoardState after = b.Popped(b.GroupAt({3, 0}).cells);
     EXPECT_EQ(after.PieceCount(), 29);
     EXPECT_EQ(after.Rows()[9], "1 1 1 2S 1 1 1 1") << "the left-most piece over the hole took it";
     EXPECT_EQ(b.Rows()[9], "1 1 1 0 1 1 1 1") << "Popped leaves its board alone";
+}
+
+// Equal boards hash equal however they came about; a colour swapped or a power-up added
+// changes the hash.
+TEST(BoardStateTest, HashFollowsTheCells) {
+    const BoardState b = Bottom({"1 2 2 . . . .", "1 1 2 3 3 . . 4"});
+    const BoardState viaPop = Bottom({"1 2 2 . . . .", "1 1 2 3 3 5 5 4"})
+                                  .Popped(Bottom({". . . . . . .", ". . . . . 5 5 ."}).Occupied());
+    ASSERT_EQ(viaPop.Rows(), Bottom({"1 2 2 . . . .", "1 1 2 3 3 4 . ."}).Rows());
+    EXPECT_EQ(viaPop.Hash(), Bottom({"1 2 2 . . . .", "1 1 2 3 3 4 . ."}).Hash());
+    const BoardState others[] = {
+        Bottom({"2 2 2 . . . .", "1 1 2 3 3 . . 4"}),
+        Bottom({"1 2 2 . . . .", "1 1 2 3 3 . 4 ."}),
+        Bottom({"1 2L 2 . . . .", "1 1 2 3 3 . . 4"}),
+        Bottom({"1 2D 2 . . . .", "1 1 2 3 3 . . 4"}),
+    };
+    for (const BoardState& o : others)
+        EXPECT_NE(o.Hash(), b.Hash()) << o.Rows()[8] << " / " << o.Rows()[9];
+    EXPECT_EQ(BoardState(b).Hash(), b.Hash());
 }
 
 TEST(BoardStateTest, ScoreTallyAddsBonusesTheWayTheHudDoes) {

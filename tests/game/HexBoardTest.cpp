@@ -37,7 +37,8 @@ TEST(HexBoardTest, SearchNeighboursAreTheCellsAcrossTheEdges) {
             std::vector<Cell> edges;
             for (int k = 0; k < 6; ++k) {
                 const Cell n = HexBoard::EdgeNeighbour(c, k);
-                EXPECT_EQ(HexBoard::EdgeNeighbour(n, (k + 3) % 6), c) << x << "," << y << " edge " << k;
+                EXPECT_EQ(HexBoard::EdgeNeighbour(n, (k + 3) % 6), c)
+                    << x << "," << y << " edge " << k;
                 if (board.OnBoard(n)) edges.push_back(n);
             }
             std::vector<Cell> search = Cells(board.SearchNeighbours(c));
@@ -57,12 +58,15 @@ TEST(HexBoardTest, EachSearchVisitsItsCellsInTheRulesOrder) {
         std::vector<Cell> want;
     };
     const Case cases[] = {
-        {"search, even row", board.SearchNeighbours({3, 4}),
+        {"search, even row",
+         board.SearchNeighbours({3, 4}),
          {{2, 3}, {3, 3}, {2, 5}, {3, 5}, {2, 4}, {4, 4}}},
-        {"search, odd row", board.SearchNeighbours({3, 5}),
+        {"search, odd row",
+         board.SearchNeighbours({3, 5}),
          {{4, 4}, {3, 4}, {4, 6}, {3, 6}, {2, 5}, {4, 5}}},
         {"search, bottom left corner", board.SearchNeighbours({0, 0}), {{0, 1}, {1, 0}}},
-        {"search, even row's last column", board.SearchNeighbours({7, 2}),
+        {"search, even row's last column",
+         board.SearchNeighbours({7, 2}),
          {{6, 1}, {6, 3}, {6, 2}}},
         {"search, top row", board.SearchNeighbours({6, 9}), {{7, 8}, {6, 8}, {5, 9}}},
         {"fall, even row", board.FallCells({3, 4}), {{2, 3}, {3, 3}}},

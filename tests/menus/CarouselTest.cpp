@@ -126,6 +126,69 @@ TEST_F(MenuFixture, EscapeAsksBeforeLeaving) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+// The on-screen way out asks the same question as Escape; only its leave answer quits.
+TEST_F(MenuFixture, ExitButtonAsksBeforeLeaving) {
+    Scene& scene = *engine.activeScene();
+    auto button = [&](const char* name) {
+        GameObject* o = scene.FindIncludingInactive(name);
+        return o ? o->GetComponent<Button>() : nullptr;
+    };
+    Button* exit = button("ExitButton");
+    Button* stay = button("ExitCancelButton");
+    Button* leave = button("ExitConfirmButton");
+    GameObject* confirm = scene.FindIncludingInactive("ExitConfirm");
+    ASSERT_TRUE(exit && stay && leave && confirm);
+    EXPECT_TRUE(exit->gameObject()->activeInHierarchy());
+    EXPECT_EQ(exit->label->text, "exit");
+    EXPECT_EQ(leave->label->text, "leave");
+
+    exit->Click();
+    Frame();
+    EXPECT_TRUE(confirm->activeSelf());
+    EXPECT_FALSE(engine.quitRequested());
+    stay->Click();
+    Frame();
+    EXPECT_FALSE(confirm->activeSelf());
+    EXPECT_FALSE(engine.quitRequested());
+
+    exit->Click();
+    Frame();
+    leave->Click();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+// A page cannot end the program: the exit control is still in the scene (the same
+// controls, in the same order) but hidden, and Escape asks nothing.
+TEST(MenuPageTest, ExitIsHiddenWhereTheProgramCannotQuit) {
+    auto controls = [](bool canQuit, bool* exitShown, bool* escapeAsks) {
+        SplashSeq::sceneNumber = 0;
+        Engine engine;
+        engine.log().echoToStderr = false;
+        engine.SetFixedStep(1.0 / 60.0);
+        engine.SetBuildList(scenes::BuildList());
+        engine.SetCanQuit(canQuit);
+        UISystem::Install(engine);
+        EXPECT_TRUE(engine.LoadSceneNow("MenuScreen"));
+        engine.FrameFixed({});
+        std::vector<std::string> names;
+        for (const auto& o : engine.activeScene()->objects()) {
+            if (o->GetComponent<Button>()) names.push_back(o->name);
+        }
+        *exitShown = engine.activeScene()->FindIncludingInactive("ExitButton")->activeInHierarchy();
+        engine.FrameFixed(Key(Key::Escape));
+        *escapeAsks = engine.activeScene()->FindIncludingInactive("ExitConfirm")->activeSelf();
+        return names;
+    };
+    bool shown = false, asks = false;
+    const std::vector<std::string> desktop = controls(true, &shown, &asks);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(asks);
+    const std::vector<std::string> page = controls(false, &shown, &asks);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(asks);
+    EXPECT_EQ(page, desktop);
+}
+
 TEST(MusicCarrierTest, OnlyTheGameSceneRegistersACarrier) {
     Engine engine;
     engine.SetFixedStep(1.0 / 60.0);

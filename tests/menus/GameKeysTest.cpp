@@ -1,5 +1,5 @@
-// Escape in the game pauses and resumes through the pause control; the end-of-game panel
-// is left to its own buttons.
+// Escape in the game pauses and resumes through the pause control; on the end-of-game panel
+// it goes to the menu, as that panel's menu button does.
 #include <gtest/gtest.h>
 
 #include "game/GameManager.h"
@@ -17,7 +17,7 @@ RawInput Escape() {
     return in;
 }
 
-TEST(GameKeysTest, EscapePausesAndResumes) {
+TEST(GameKeysTest, EscapePausesResumesAndLeavesTheEndPanel) {
     Engine engine;
     engine.log().echoToStderr = false;
     engine.SetFixedStep(1.0 / 60.0);
@@ -39,10 +39,9 @@ TEST(GameKeysTest, EscapePausesAndResumes) {
     EXPECT_FALSE(game->isMoving);
 
     gui->GameOverPanel();
-    const bool paused = game->isMoving;
-    engine.FrameFixed(Escape());
-    EXPECT_FALSE(gui->pauseText->activeSelf());
-    EXPECT_EQ(game->isMoving, paused);
+    engine.FrameFixed(Escape());  // the load happens at the end of this frame
+    engine.FrameFixed({});
+    EXPECT_EQ(engine.activeScene()->name(), "MenuScreen");
 }
 
 }  // namespace

@@ -80,6 +80,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, StopWindowTest,
                                            StopCase{"WrongWindow", 10, 60.0f, false, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The turn to the top takes a second or more at the rules' speeds; the tapped face lights
+// in the frame after the tap, and only that face.
+TEST_F(MenuFixture, TappedFaceLightsAtOnceWhileTheWheelTurns) {
+    auto glow = [&](int face) {
+        GameObject* o =
+            engine.activeScene()->FindIncludingInactive("WheelFace" + std::to_string(face) + "Glow");
+        return o->GetComponent<MeshRenderer>()->color().a;
+    };
+    TapAt(180, 0);  // face 4, two faces from the top
+    Frame();
+    EXPECT_EQ(Anim(msm->mainHex.get()).GetInteger("ScaleHexNum"), 0) << "still turning";
+    EXPECT_GE(glow(4), 0.6f);
+    for (int f : {1, 2, 3, 5, 6})
+        EXPECT_EQ(glow(f), 0.0f) << "face " << f;
+    Frames(30);
+    EXPECT_GE(glow(4), 0.6f);
+}
+
 TEST_F(MenuFixture, TapAt90ForFace1TurnsDownAndStopsAtZero) {
     TapAt(0, 90);
     EXPECT_EQ(msm->caseNum, 1);

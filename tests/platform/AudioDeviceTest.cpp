@@ -56,6 +56,21 @@ TEST(AudioSilent, CountsEveryRequestMergedOrNot) {
     EXPECT_EQ(audio->PlayCount("blip"), 0);
 }
 
+// Cues of the look are counted apart: the counts of the rules' sounds stay as they were.
+TEST(AudioSilent, CuesAreCountedApartFromTheRulesSounds) {
+    auto audio = AudioDevice::Silent();
+    auto cue = std::make_shared<AudioClip>(*Tone("fanfare", 0.1f));
+    cue->cue = true;
+    audio->PlayOneShot(1, Tone("pop", 0.1f), "Effects");
+    audio->PlayOneShot(1, cue, "Effects");
+    audio->EndFrame();
+    audio->PlayOneShot(1, cue, "Effects");
+    EXPECT_EQ(audio->PlayCount("fanfare"), 2);
+    EXPECT_EQ(audio->PlayCounts(), (std::map<std::string, int>{{"pop", 1}}));
+    audio->ResetCounts();
+    EXPECT_EQ(audio->PlayCount("fanfare"), 0);
+}
+
 struct DbCase {
     float db;
     float gain;

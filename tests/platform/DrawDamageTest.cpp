@@ -116,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                        return list;
                    },
                    false,
+                   {}},
+        DamageCase{"MarginsVeiled",  // only a whole redraw reaches the letterbox bands
+                   [] {
+                       DrawList list = Frame(kBefore);
+                       list.VeilMargins({0, 0, 0, 0.5f});
+                       return list;
+                   },
+                   false,
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -152,6 +160,24 @@ TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
     expected.insert(expected.end(), frame.indices.begin() + third.firstIndex,
                     frame.indices.begin() + third.endIndex);
     EXPECT_EQ(indices, expected) << "the first square is nowhere near";
+}
+
+TEST(DrawListTest, VeilsOverTheMarginsStackAndClearWithTheList) {
+    DrawList list;
+    list.clearColor = Color(0.2f, 0.4f, 0.6f);
+    EXPECT_EQ(list.MarginColor(), Color(0.2f, 0.4f, 0.6f, 1));
+    list.VeilMargins({0, 0, 0, 0.5f});
+    const Color once = list.MarginColor();
+    EXPECT_NEAR(once.r, 0.1f, 1e-6f);
+    EXPECT_NEAR(once.b, 0.3f, 1e-6f);
+    list.VeilMargins({1, 1, 1, 1});  // an opaque card hides the dim under it
+    EXPECT_EQ(list.MarginColor(), Color(1, 1, 1, 1));
+    list.BeginCount();  // measuring a frame lays nothing
+    list.VeilMargins({0, 0, 0, 1});
+    list.EndCount();
+    EXPECT_EQ(list.MarginColor(), Color(1, 1, 1, 1));
+    list.Clear();
+    EXPECT_EQ(list.MarginColor(), Color(0.2f, 0.4f, 0.6f, 1));
 }
 
 TEST(MergeRectsTest, FoldsOverlapsThenTheCheapestPairsDownToTheLimit) {

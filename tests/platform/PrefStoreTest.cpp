@@ -1,6 +1,7 @@
 #include "platform/PrefStore.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -75,6 +76,68 @@ MemoryPrefStore Snapshot(const PrefStore& from) {
 
 bool SameContents(const PrefStore& a, const PrefStore& b) {
     return a.Ints() == b.Ints() && a.Strings() == b.Strings();
+}
+
+// The user a player's game runs as, for tests run as root: nobody/nogroup.
+uid_t OrdinaryUid() {
+    const passwd* nobody = getpwnam("nobody");
+    return nobody != nullptr ? nobody->pw_uid : 65534;
+}
+gid_t OrdinaryGid() {
+    if (const group* nogroup = getgrnam("nogroup")) return nogroup->gr_gid;
+    const passwd* nobody = getpwnam("nobody");
+    return nobody != nullptr ? nobody->pw_gid : 65534;
+}
+
+// Under root, gives `folder` and everything in it to the ordinary user (see AsOrdinaryUser).
+void HandToOrdinaryUser(const std::string& folder) {
+    if (geteuid() != 0) return;
+    // The folders above must let that user through (TMPDIR may point somewhere private).
+    for (fs::path up = fs::path(folder).parent_path(); !up.empty() && up != up.root_path();
+         up = up.parent_path()) {
+        struct stat st {};
+        ASSERT_EQ(stat(up.c_str(), &st), 0) << up;
+        ASSERT_TRUE((st.st_mode & S_IXOTH) != 0 || st.st_uid == OrdinaryUid())
+            << up << " keeps an ordinary user out: run the tests with TMPDIR elsewhere";
+    }
+    std::error_code ec;
+    ASSERT_EQ(lchown(folder.c_str(), OrdinaryUid(), OrdinaryGid()), 0) << strerror(errno);
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        ASSERT_EQ(lchown(it->path().c_str(), OrdinaryUid(), OrdinaryGid()), 0)
+            << it->path() << ": " << strerror(errno);
+    }
+}
+
+// Runs `body` the way a player's game runs: as a user that file permissions apply to. Run as
+// root (as CI is), the body goes to a child process that gives up root for nobody/nogroup
+// with no other groups (its files handed over first with HandToOrdinaryUser); the child's
+// failed expectations are printed there and fail the test here.
+void AsOrdinaryUser(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    const uid_t uid = OrdinaryUid();
+    const gid_t gid = OrdinaryGid();
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 ||
+            setresuid(uid, uid, uid) != 0 || geteuid() == 0) {
+            std::printf("could not give up root: %s\n", strerror(errno));
+            std::fflush(stdout);
+            _exit(3);
+        }
+        body();
+        std::fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "as an ordinary user, the steps above failed (status " << status << ")";
 }
 
 class PrefStoreFileTest : public testing::Test {
@@ -403,7 +466,7 @@ TEST_F(PrefStoreFileTest, SurvivesBeingKilledMidWrite) {
 
 // --- when saving fails ------------------------------------------------------------------------
 
-enum class Sabotage { ParentIsAFile, DiskFull, ReadOnlyFolder, ReadOnlyFile, MissingHome };
+enum class Sabotage { ParentIsAFile, DiskFull, ReadOnlyFolder, ReadOnlyFile };
 
 class PrefStoreWriteFailureTest : public PrefStoreFileTest,
                                   public testing::WithParamInterface<Sabotage> {
@@ -437,10 +500,6 @@ class PrefStoreWriteFailureTest : public PrefStoreFileTest,
                 // player made the file read-only.
                 chmod(path_.c_str(), 0444);
                 break;
-            case Sabotage::MissingHome:
-                mustExist_ = dir_ + "/home";
-                path_ = mustExist_ + "/.local/share/hexbloom/prefs.json";
-                break;
         }
         broken_ = true;
     }
@@ -462,9 +521,6 @@ class PrefStoreWriteFailureTest : public PrefStoreFileTest,
             case Sabotage::ReadOnlyFile:
                 chmod((dir_ + "/prefs.json").c_str(), 0600);
                 break;
-            case Sabotage::MissingHome:
-                mkdir(mustExist_.c_str(), 0700);
-                break;
         }
     }
 
@@ -474,9 +530,6 @@ class PrefStoreWriteFailureTest : public PrefStoreFileTest,
 };
 
 TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
-    if (GetParam() == Sabotage::ReadOnlyFolder && geteuid() == 0) {
-        GTEST_SKIP() << "root writes through folder permissions";
-    }
     {
         auto store = Reopen();
         store->SetInt("HighScore3", 500);
@@ -484,45 +537,50 @@ TEST_P(PrefStoreWriteFailureTest, KeepsValueInMemoryAndOldFileUntouched) {
     const auto before = ReadBytes(path_);
     ASSERT_TRUE(before.has_value());
 
-    Break();
-    const std::string brokenPath = path_;
-    auto store = Reopen();
-    std::vector<std::string> told;
-    store->onSaveFailure = [&](const std::string& line) { told.push_back(line); };
-    store->SetInt("HighScore3", 900);
-    EXPECT_EQ(store->GetInt("HighScore3"), 900);
-    EXPECT_NE(store->LastError(), "");
-    EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
-        << store->SaveProblem();
-    EXPECT_EQ(store->SaveProblem().find('\n'), std::string::npos);
-    EXPECT_EQ(store->SaveProblem().find(dir_), std::string::npos)
-        << "the window's line names no full path, it would not fit: " << store->SaveProblem();
-    store->SetString("PlayerName", "pat");
-    EXPECT_NE(store->LastError(), "");
-    EXPECT_EQ(store->GetString("PlayerName"), "pat");
-    EXPECT_EQ(told.size(), 1u) << "one cause, told once";
-    EXPECT_EQ(ReadBytes(dir_ + "/prefs.json"), before);
-    EXPECT_TRUE(TempFilesIn(dir_).empty());
-    if (!mustExist_.empty()) {
-        EXPECT_FALSE(fs::exists(mustExist_)) << "a home is never made up";
-    }
+    auto play = [&] {
+        Break();
+        const std::string brokenPath = path_;
+        auto store = Reopen();
+        std::vector<std::string> told;
+        store->onSaveFailure = [&](const std::string& line) { told.push_back(line); };
+        store->SetInt("HighScore3", 900);
+        EXPECT_EQ(store->GetInt("HighScore3"), 900);
+        EXPECT_NE(store->LastError(), "");
+        EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
+            << store->SaveProblem();
+        EXPECT_EQ(store->SaveProblem().find('\n'), std::string::npos);
+        EXPECT_EQ(store->SaveProblem().find(dir_), std::string::npos)
+            << "the window's line names no full path, it would not fit: " << store->SaveProblem();
+        store->SetString("PlayerName", "pat");
+        EXPECT_NE(store->LastError(), "");
+        EXPECT_EQ(store->GetString("PlayerName"), "pat");
+        EXPECT_EQ(told.size(), 1u) << "one cause, told once";
+        EXPECT_EQ(ReadBytes(dir_ + "/prefs.json"), before);
+        EXPECT_TRUE(TempFilesIn(dir_).empty());
 
-    // Once saving works again, the next change brings the whole file up to date.
-    Repair();
-    store->SetInt("LevelSelected", 4);
-    EXPECT_EQ(store->LastError(), "");
-    EXPECT_EQ(store->SaveProblem(), "") << "the notice clears with the first good save";
-    auto again = Reopen();
-    EXPECT_EQ(again->Path(), brokenPath);
-    EXPECT_EQ(again->GetInt("HighScore3"), 900);
-    EXPECT_EQ(again->GetString("PlayerName"), "pat");
-    EXPECT_EQ(again->GetInt("LevelSelected"), 4);
+        // Once saving works again, the next change brings the whole file up to date.
+        Repair();
+        store->SetInt("LevelSelected", 4);
+        EXPECT_EQ(store->LastError(), "");
+        EXPECT_EQ(store->SaveProblem(), "") << "the notice clears with the first good save";
+        auto again = Reopen();
+        EXPECT_EQ(again->Path(), brokenPath);
+        EXPECT_EQ(again->GetInt("HighScore3"), 900);
+        EXPECT_EQ(again->GetString("PlayerName"), "pat");
+        EXPECT_EQ(again->GetInt("LevelSelected"), 4);
+    };
+    // Root writes through a folder's permissions; a player does not.
+    if (GetParam() == Sabotage::ReadOnlyFolder) {
+        HandToOrdinaryUser(dir_);
+        AsOrdinaryUser(play);
+    } else {
+        play();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Unwritable, PrefStoreWriteFailureTest,
                          testing::Values(Sabotage::ParentIsAFile, Sabotage::DiskFull,
-                                         Sabotage::ReadOnlyFolder, Sabotage::ReadOnlyFile,
-                                         Sabotage::MissingHome),
+                                         Sabotage::ReadOnlyFolder, Sabotage::ReadOnlyFile),
                          [](const testing::TestParamInfo<Sabotage>& info) {
                              switch (info.param) {
                                  case Sabotage::ParentIsAFile:
@@ -533,154 +591,379 @@ INSTANTIATE_TEST_SUITE_P(Unwritable, PrefStoreWriteFailureTest,
                                      return "ReadOnlyFolder";
                                  case Sabotage::ReadOnlyFile:
                                      return "ReadOnlyFile";
-                                 case Sabotage::MissingHome:
-                                     return "MissingHome";
                              }
                              return "Unknown";
                          });
 
-// --- paths that are not ours to touch ------------------------------------------------------
+// --- hostile files and paths ---------------------------------------------------------------
 
-// Everything under `root`, as it looks to someone checking that nothing changed: the kind,
-// permissions, inode, size, modification time and (for files) the bytes of every entry.
-std::map<std::string, std::string> Survey(const std::string& root) {
-    std::map<std::string, std::string> found;
+// One entry of a folder tree as someone checking what changed sees it.
+struct Entry {
+    std::string mode;      // type and permission bits, in octal
+    std::string content;   // a file's bytes, a link's target
+    std::string identity;  // inode, size, modification time, device; "*": any (made anew)
+};
+using Files = std::map<std::string, Entry>;
+
+// Everything under `root`, the root included, without following links.
+Files Survey(const std::string& root) {
+    Files found;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::none, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const std::string path = it->path().string();
+    auto add = [&](const std::string& path) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0) continue;
-        std::ostringstream line;
-        line << std::oct << st.st_mode << std::dec << " ino " << st.st_ino << " size " << st.st_size
-             << " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " rdev "
-             << st.st_rdev;
-        if (S_ISREG(st.st_mode)) line << " bytes " << ReadBytes(path).value_or("(unreadable)");
-        if (S_ISLNK(st.st_mode)) line << " -> " << fs::read_symlink(path, ec).string();
-        found[path] = line.str();
-    }
+        if (lstat(path.c_str(), &st) != 0) return;
+        std::ostringstream mode, identity;
+        mode << std::oct << st.st_mode;
+        identity << "ino " << st.st_ino << " size " << st.st_size << " mtime " << st.st_mtim.tv_sec
+                 << "." << st.st_mtim.tv_nsec << " rdev " << st.st_rdev;
+        std::string content;
+        if (S_ISREG(st.st_mode)) content = ReadBytes(path).value_or("(unreadable)");
+        if (S_ISLNK(st.st_mode)) content = "-> " + fs::read_symlink(path, ec).string();
+        found[path] = {mode.str(), content, identity.str()};
+    };
+    add(root);
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::none, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
+        add(it->path().string());
     return found;
 }
 
-struct PathCase {
-    const char* name;
-    // Puts the thing at `path`; false: the case cannot be made here (the reason in `*skip`).
-    std::function<bool(const std::string& dir, const std::string& path, std::string* skip)> make;
-    const char* reason;  // what the notice must say about it
+std::string Show(const Files& files) {
+    std::ostringstream out;
+    for (const auto& [path, e] : files) {
+        out << "  " << path << "  " << e.mode << "  " << e.identity << "  ";
+        if (e.content.size() <= 160) {
+            out << nlohmann::json(e.content).dump(-1, ' ', false,
+                                                  nlohmann::json::error_handler_t::replace);
+        } else {
+            out << e.content.size() << " bytes, " << std::hash<std::string>{}(e.content);
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+bool Matches(const Files& actual, const Files& expected) {
+    if (actual.size() != expected.size()) return false;
+    for (const auto& [path, want] : expected) {
+        auto it = actual.find(path);
+        if (it == actual.end() || it->second.mode != want.mode ||
+            it->second.content != want.content ||
+            (want.identity != "*" && it->second.identity != want.identity))
+            return false;
+    }
+    return true;
+}
+
+// What a store holding only HighScore3 = 900 writes.
+const char* const kSaved900 =
+    "{\n  \"ints\": {\n    \"HighScore3\": 900\n  },\n  \"strings\": {},\n  \"version\": 1\n}\n";
+
+// The same, keeping the keys of `original` that are not our own.
+std::string Saved900Keeping(const std::string& original) {
+    nlohmann::json doc = nlohmann::json::parse(original);
+    doc["version"] = 1;
+    doc["ints"] = {{"HighScore3", 900}};
+    doc["strings"] = nlohmann::json::object();
+    return doc.dump(2) + "\n";
+}
+
+// Where a case lays out its files: the store's own folder and one elsewhere.
+struct Sandbox {
+    std::string root, data, outside, path;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) {
+// A file the store wrote anew (so a new inode) with `mode` and `bytes`.
+void Rewritten(Files& f, const std::string& path, const std::string& mode,
+               const std::string& bytes) {
+    f[path] = {mode, bytes, "*"};
+}
+// A folder something was created or renamed in.
+void Touched(Files& f, const std::string& dir) {
+    f[dir].identity = "*";
+}
+// A damaged file kept aside whole: the same inode, bytes, mode and time under the new name.
+void MovedAside(Files& f, const std::string& path) {
+    f[path + ".corrupt"] = f[path];
+    f.erase(path);
+}
+
+void Nothing(Files&, const Sandbox&) {}
+// The damaged file at the store's path kept aside, and a fresh one saved in its place.
+void KeptAsideAndSavedAfresh(Files& f, const Sandbox& s) {
+    MovedAside(f, s.path);
+    Rewritten(f, s.path, "100600", kSaved900);
+    Touched(f, s.data);
+}
+
+std::string Nested(int depth) {
+    // The top-level object is the first level.
+    return R"({"version":1,"ints":{"HighScore3":5},"future":)" + std::string(depth - 1, '[') +
+           std::string(depth - 1, ']') + "}";
+}
+
+std::string WideAndDeep() {
+    // Two thousand siblings, each as deep as allowed: the limit is on nesting, not on the
+    // number of brackets.
+    std::string doc = R"({"ints":{"HighScore3":5},"future":[)";
+    for (int i = 0; i < 2000; ++i)
+        doc += (i == 0 ? "" : ",") + std::string(62, '[') + std::string(62, ']');
+    return doc + "]}";
+}
+
+// Exactly `size` bytes: a valid store padded with spaces.
+std::string PaddedTo(size_t size) {
+    const std::string doc = R"({"ints":{"HighScore3":5}})";
+    return doc + std::string(size - doc.size(), ' ');
+}
+
+const std::string kByteOrderMark = "\xef\xbb\xbf";
+const std::string kValid5 = R"({"ints":{"HighScore3":5}})";
+
+struct HostileCase {
+    const char* name;
+    // Lays out the files; false when this case cannot be made here (the reason in `*skip`).
+    std::function<bool(const Sandbox& s, std::string* skip)> make;
+    bool asPlayer;              // permissions decide it: run as an ordinary user, even under root
+    const char* refused;        // what --prefs says of the path up front, "" for nothing
+    const char* notice;         // a piece of the opening notice, "" for no notice at all
+    std::optional<int> loaded;  // HighScore3 as read at opening
+    bool saves;                 // a new best reaches a file
+    // The files afterwards, from what they were before.
+    std::function<void(Files& f, const Sandbox& s)> after;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// A file at the store's path with `bytes` and `mode`.
+auto AtPath(std::string bytes, mode_t mode = 0640) {
+    return [bytes = std::move(bytes), mode](const Sandbox& s, std::string*) {
+        WriteBytes(s.path, bytes);
+        return chmod(s.path.c_str(), mode) == 0;
+    };
+}
+
+// The store's path as a link (`target` as written in it) to a file elsewhere.
+auto LinkTo(std::string target, std::string file, std::string bytes, mode_t mode = 0640) {
+    return [=](const Sandbox& s, std::string*) {
+        WriteBytes(s.outside + "/" + file, bytes);
+        return chmod((s.outside + "/" + file).c_str(), mode) == 0 &&
+               symlink((target == "ABSOLUTE" ? s.outside + "/" + file : target).c_str(),
+                       s.path.c_str()) == 0;
+    };
 }
 
 // The socket of the Socket case, closed after the test.
 int openSocket = -1;
 
-class PrefStorePathTest : public PrefStoreFileTest, public testing::WithParamInterface<PathCase> {
+class PrefStoreHostileTest : public PrefStoreFileTest,
+                             public testing::WithParamInterface<HostileCase> {
   protected:
+    void SetUp() override {
+        PrefStoreFileTest::SetUp();
+        s_ = {dir_, dir_ + "/data", dir_ + "/outside", dir_ + "/data/prefs.json"};
+        ASSERT_EQ(mkdir(s_.data.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(s_.outside.c_str(), 0755), 0);
+        // A good store elsewhere must come through untouched whatever happens.
+        WriteBytes(s_.outside + "/other.json", R"({"ints":{"HighScore3":7}})");
+    }
     void TearDown() override {
         if (openSocket >= 0) close(openSocket);
         openSocket = -1;
         PrefStoreFileTest::TearDown();
     }
+    Sandbox s_;
 };
 
-TEST_P(PrefStorePathTest, IsNeverRenamedWrittenOrReplaced) {
-    const PathCase& c = GetParam();
+TEST_P(PrefStoreHostileTest, TouchesNothingButItsOwnFile) {
+    const HostileCase& c = GetParam();
     std::string skip;
-    if (!c.make(dir_, path_, &skip)) GTEST_SKIP() << skip;
-    // A good copy of the store elsewhere in the folder, and the slots a damaged file would go
-    // to, must come through untouched too.
-    WriteBytes(dir_ + "/other.json", R"({"ints":{"HighScore3":7}})");
-    const auto before = Survey(dir_);
+    if (!c.make(s_, &skip)) GTEST_SKIP() << skip;
+    // Handed over before the first look, so that the look afterwards sees the same owners.
+    if (c.asPlayer) HandToOrdinaryUser(dir_);
+    const Files before = Survey(dir_);
+    Files expected = before;
+    c.after(expected, s_);
 
-    EXPECT_NE(PrefsPathProblem(path_), "") << "--prefs refuses it up front";
-    EXPECT_NE(PrefsPathProblem(path_).find(c.reason), std::string::npos) << PrefsPathProblem(path_);
+    auto play = [&] {
+        const std::string refused = PrefsPathProblem(s_.path);
+        if (*c.refused == '\0') {
+            EXPECT_EQ(refused, "");
+        } else {
+            EXPECT_NE(refused.find(c.refused), std::string::npos) << refused;
+        }
+        std::string notice;
+        auto store = FilePrefStore::Open(s_.path, &notice);
+        if (*c.notice == '\0') {
+            EXPECT_EQ(notice, "");
+        } else {
+            EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
+            EXPECT_NE(notice.find(s_.path), std::string::npos) << "names the path: " << notice;
+        }
+        EXPECT_EQ(notice.find('\n'), std::string::npos) << "one line";
+        EXPECT_EQ(store->Usable(), c.saves) << notice;
+        std::optional<int> loaded;
+        if (store->HasKey("HighScore3")) loaded = store->GetInt("HighScore3");
+        EXPECT_EQ(loaded, c.loaded);
+        int told = 0;
+        store->onSaveFailure = [&](const std::string&) { ++told; };
 
-    std::string notice;
-    auto store = FilePrefStore::Open(path_, &notice);
-    EXPECT_FALSE(store->Usable());
-    EXPECT_NE(notice.find(c.reason), std::string::npos) << notice;
-    EXPECT_NE(notice.find("in memory"), std::string::npos) << notice;
-    EXPECT_EQ(notice.find('\n'), std::string::npos) << "the notice is one line";
-    EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
-        << store->SaveProblem();
-    int told = 0;
-    store->onSaveFailure = [&](const std::string&) { ++told; };
+        // A new best: kept in memory for the run whatever happens to it on disk.
+        store->SetInt("HighScore3", 900);
+        EXPECT_EQ(store->GetInt("HighScore3"), 900);
+        if (c.saves) {
+            EXPECT_EQ(store->LastError(), "");
+            EXPECT_EQ(store->SaveProblem(), "");
+        } else {
+            EXPECT_EQ(store->SaveProblem().rfind("best scores can't be saved: ", 0), 0u)
+                << store->SaveProblem();
+            EXPECT_EQ(told, 0) << "said once, at opening";
+        }
+    };
+    if (c.asPlayer) {
+        AsOrdinaryUser(play);
+    } else {
+        play();
+    }
 
-    // Play goes on with the values in memory.
-    store->SetInt("HighScore3", 900);
-    store->SetString("MusicSwitch", "false");
-    store->DeleteKey("HighScore3");
-    store->SetInt("HighScore3", 901);
-    EXPECT_EQ(store->GetInt("HighScore3"), 901);
-    EXPECT_EQ(store->GetString("MusicSwitch"), "false");
-    EXPECT_EQ(told, 0) << "said once, at opening";
-    EXPECT_EQ(Survey(dir_), before) << "nothing in the folder changed";
+    const Files after = Survey(dir_);
+    EXPECT_TRUE(Matches(after, expected)) << "before:\n"
+                                          << Show(before) << "expected:\n"
+                                          << Show(expected) << "after:\n"
+                                          << Show(after);
 }
 
-// Each case makes its thing at the store's path.
 INSTANTIATE_TEST_SUITE_P(
-    NotAFile, PrefStorePathTest,
+    Cases, PrefStoreHostileTest,
     testing::Values(
-        PathCase{"Folder",
-                 [](const std::string&, const std::string& path, std::string*) {
-                     fs::create_directory(path);
-                     WriteBytes(path + "/inside", "a file of the player's");
-                     return true;
-                 },
-                 "is a folder"},
-        PathCase{"Fifo",
-                 [](const std::string&, const std::string& path, std::string*) {
-                     return mkfifo(path.c_str(), 0600) == 0;
-                 },
-                 "is a named pipe"},
+        // --- files at the store's own path ---
+        HostileCase{"Nested64", AtPath(Nested(64)), false, "", "", 5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.path, "100640", Saved900Keeping(Nested(64)));
+                        Touched(f, s.data);
+                    }},
+        HostileCase{"Nested65", AtPath(Nested(65)), false, "", "nested more than 64 levels deep",
+                    std::nullopt, true, KeptAsideAndSavedAfresh},
+        HostileCase{"Nested100000", AtPath(Nested(100000)), false, "",
+                    "nested more than 64 levels deep", std::nullopt, true, KeptAsideAndSavedAfresh},
+        HostileCase{"WideAndDeep", AtPath(WideAndDeep()), false, "", "", 5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.path, "100640", Saved900Keeping(WideAndDeep()));
+                        Touched(f, s.data);
+                    }},
+        HostileCase{"NulByte", AtPath(kValid5 + std::string(1, '\0')), false, "",
+                    "holds a NUL byte", std::nullopt, true, KeptAsideAndSavedAfresh},
+        HostileCase{"ByteOrderMark", AtPath(kByteOrderMark + kValid5), false, "", "", 5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.path, "100640", kSaved900);
+                        Touched(f, s.data);
+                    }},
+        HostileCase{"TrailingJunk", AtPath(kValid5 + " x"), false, "", "is not valid JSON",
+                    std::nullopt, true, KeptAsideAndSavedAfresh},
+        HostileCase{"DuplicateKey", AtPath(R"({"ints":{"HighScore3":5,"HighScore3":7}})"), false,
+                    "", "holds the key \"HighScore3\" in \"ints\" more than once", 7, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.path, "100640", kSaved900);
+                        Touched(f, s.data);
+                    }},
+        HostileCase{"Exactly16MiB", AtPath(PaddedTo(16 << 20)), false, "", "", 5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.path, "100640", kSaved900);
+                        Touched(f, s.data);
+                    }},
+        HostileCase{"Over16MiB", AtPath(PaddedTo((16 << 20) + 1)), false, "", "far too large",
+                    std::nullopt, false, Nothing},
+        HostileCase{"UnreadableFile", AtPath(kValid5, 0200), true, "Permission denied",
+                    "Permission denied", std::nullopt, false, Nothing},
+        // --- things at the store's path that are not files ---
+        HostileCase{"Folder",
+                    [](const Sandbox& s, std::string*) {
+                        if (mkdir(s.path.c_str(), 0700) != 0) return false;
+                        WriteBytes(s.path + "/inside", "a file of the player's");
+                        return true;
+                    },
+                    false, "is a folder", "is a folder", std::nullopt, false, Nothing},
+        HostileCase{
+            "Fifo",
+            [](const Sandbox& s, std::string*) { return mkfifo(s.path.c_str(), 0600) == 0; }, false,
+            "is a named pipe", "is a named pipe", std::nullopt, false, Nothing},
         // Like /dev/null: only root may make one, so only root runs this case.
-        PathCase{"DeviceNode",
-                 [](const std::string&, const std::string& path, std::string* skip) {
-                     if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
-                     *skip = std::string("cannot make a device node: ") + strerror(errno);
-                     return false;
-                 },
-                 "is a device"},
-        PathCase{"Socket",
-                 [](const std::string&, const std::string& path, std::string* skip) {
-                     sockaddr_un addr{};
-                     addr.sun_family = AF_UNIX;
-                     if (path.size() >= sizeof addr.sun_path) {
-                         *skip = "temporary folder path too long for a socket";
-                         return false;
-                     }
-                     std::strcpy(addr.sun_path, path.c_str());
-                     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-                     openSocket = fd;
-                     return fd >= 0 &&
-                            bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-                 },
-                 "is a socket"},
-        // Root reads every file, so only a user who is not root can have one it cannot read.
-        PathCase{"UnreadableFile",
-                 [](const std::string&, const std::string& path, std::string* skip) {
-                     if (geteuid() == 0) {
-                         *skip = "root reads every file";
-                         return false;
-                     }
-                     WriteBytes(path, R"({"ints":{"HighScore3":5}})");
-                     return chmod(path.c_str(), 0200) == 0;
-                 },
-                 "Permission denied"},
-        PathCase{"LinkToAFolder",
-                 [](const std::string& dir, const std::string& path, std::string*) {
-                     fs::create_directory(dir + "/real");
-                     return symlink("real", path.c_str()) == 0;
-                 },
-                 "is a folder"},
-        PathCase{"LinkLoop",
-                 [](const std::string&, const std::string& path, std::string*) {
-                     return symlink("prefs.json", path.c_str()) == 0;
-                 },
-                 "too many symbolic links"}),
-    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+        HostileCase{"Device",
+                    [](const Sandbox& s, std::string* skip) {
+                        if (mknod(s.path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return true;
+                        *skip = std::string("cannot make a device node: ") + strerror(errno);
+                        return false;
+                    },
+                    false, "is a device", "is a device", std::nullopt, false, Nothing},
+        HostileCase{"Socket",
+                    [](const Sandbox& s, std::string* skip) {
+                        sockaddr_un addr{};
+                        addr.sun_family = AF_UNIX;
+                        if (s.path.size() >= sizeof addr.sun_path) {
+                            *skip = "temporary folder path too long for a socket";
+                            return false;
+                        }
+                        std::strcpy(addr.sun_path, s.path.c_str());
+                        openSocket = socket(AF_UNIX, SOCK_STREAM, 0);
+                        return openSocket >= 0 &&
+                               bind(openSocket, reinterpret_cast<const sockaddr*>(&addr),
+                                    sizeof addr) == 0;
+                    },
+                    false, "is a socket", "is a socket", std::nullopt, false, Nothing},
+        // --- links ---
+        HostileCase{
+            "LinkToAForeignFile",
+            LinkTo("../outside/passwd", "passwd", "root:x:0:0:root:/root:/bin/bash\n", 0644), false,
+            "", "prefs.json is a link: ", std::nullopt, false, Nothing},
+        HostileCase{
+            "LinkToSomeoneElsesJson",
+            LinkTo("../outside/package.json", "package.json", R"({"name":"tool","private":true})"),
+            false, "", "has none of our keys", std::nullopt, false, Nothing},
+        HostileCase{
+            "LinkToADamagedStore", LinkTo("../outside/prefs.json", "prefs.json", "{damaged"), false,
+            "", "does not hold preferences (it is not valid JSON)", std::nullopt, false, Nothing},
+        HostileCase{"LinkToAValidStore", LinkTo("ABSOLUTE", "prefs.json", kValid5), false, "", "",
+                    5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.outside + "/prefs.json", "100640", kSaved900);
+                        Touched(f, s.outside);
+                    }},
+        HostileCase{"LinkChain",
+                    [](const Sandbox& s, std::string*) {
+                        WriteBytes(s.outside + "/real.json", kValid5);
+                        return symlink("real.json", (s.outside + "/hop2").c_str()) == 0 &&
+                               symlink(("../outside/hop1"), s.path.c_str()) == 0 &&
+                               symlink("hop2", (s.outside + "/hop1").c_str()) == 0 &&
+                               chmod((s.outside + "/real.json").c_str(), 0600) == 0;
+                    },
+                    false, "", "", 5, true,
+                    [](Files& f, const Sandbox& s) {
+                        Rewritten(f, s.outside + "/real.json", "100600", kSaved900);
+                        Touched(f, s.outside);
+                    }},
+        HostileCase{"DanglingLink",
+                    [](const Sandbox& s, std::string*) {
+                        return symlink("../outside/later.json", s.path.c_str()) == 0;
+                    },
+                    false, "later.json does not exist", "later.json does not exist", std::nullopt,
+                    false, Nothing},
+        HostileCase{"LinkLoop",
+                    [](const Sandbox& s, std::string*) {
+                        return symlink("prefs.json", s.path.c_str()) == 0;
+                    },
+                    false, "too many symbolic links", "too many symbolic links", std::nullopt,
+                    false, Nothing},
+        HostileCase{"LinkToAFolder",
+                    [](const Sandbox& s, std::string*) {
+                        return symlink("../outside", s.path.c_str()) == 0;
+                    },
+                    false, "is a folder", "is a folder", std::nullopt, false, Nothing},
+        HostileCase{"LinkToAnUnreadableStore",
+                    LinkTo("../outside/prefs.json", "prefs.json", kValid5, 0200), true,
+                    "Permission denied", "Permission denied", std::nullopt, false, Nothing}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrefStoreFileTest, AStoreStillToBeMadeIsFineUnlessAFileBlocksItsFolder) {
     EXPECT_EQ(PrefsPathProblem(dir_ + "/new/deeper/prefs.json"), "");
@@ -721,25 +1004,110 @@ TEST_F(PrefStoreFileTest, ALinkedFileStaysLinkedAndIsWrittenBesideItsTarget) {
         << "the player's permissions are kept";
     EXPECT_TRUE(TempFilesIn(dir_).empty());
     EXPECT_TRUE(TempFilesIn(dir_ + "/synced").empty());
+}
 
-    // A damaged target is kept aside beside the target, and the link is left alone.
-    WriteBytes(real, "{damaged");
+TEST_F(PrefStoreFileTest, TwoStoresOnOneFileLoseNothing) {
+    WriteBytes(path_, R"({"ints":{"HighScore3":100,"HighScore4":40}})");
+    auto first = Reopen();
+    auto second = Reopen();
+    auto stored = [&] { return Reopen(); };
+
+    first->SetInt("HighScore3", 500);
+    second->SetInt("HighScore3", 300);  // a lower best, played in the other window
+    EXPECT_EQ(stored()->GetInt("HighScore3"), 500);
+    EXPECT_EQ(second->GetInt("HighScore3"), 500) << "the run sees what it saved";
+
+    // Each one's switch survives the other's save; a key neither changed keeps its value.
+    second->SetString("MusicSwitch", "false");
+    first->SetString("SoundsSwitch", "false");
+    auto both = stored();
+    EXPECT_EQ(both->GetString("MusicSwitch"), "false");
+    EXPECT_EQ(both->GetString("SoundsSwitch"), "false");
+    EXPECT_EQ(both->GetInt("HighScore4"), 40);
+    // Changed after the other one's save, a switch is this run's again.
+    second->SetString("SoundsSwitch", "true");
+    first->SetInt("LevelSelected", 2);
+    EXPECT_EQ(stored()->GetString("SoundsSwitch"), "true");
+
+    // A newer version's key that arrived meanwhile is kept too.
+    auto doc = nlohmann::json::parse(*ReadBytes(path_));
+    doc["themes"] = {{"dark", true}};
+    WriteBytes(path_, doc.dump());
+    first->SetInt("HighScore5", 10);
+    EXPECT_EQ(nlohmann::json::parse(*ReadBytes(path_))["themes"]["dark"], true);
+
+    // A deliberate lower value (a script's `pref`) and a deletion go in as they are.
+    second->SetInt("HighScore3", 20, PrefStore::Write::Exactly);
+    EXPECT_EQ(stored()->GetInt("HighScore3"), 20);
+    first->DeleteKey("HighScore4");
+    second->SetInt("LevelSelected", 3);
+    EXPECT_FALSE(stored()->HasKey("HighScore4"));
+    EXPECT_EQ(stored()->GetInt("HighScore3"), 20) << "not raised again by the other's save";
+    EXPECT_EQ(stored()->GetInt("LevelSelected"), 3);
+}
+
+TEST_F(PrefStoreFileTest, AMissingHomeIsNeverMadeEvenWhenItAppearsLater) {
+    mustExist_ = dir_ + "/home";
+    path_ = mustExist_ + "/.local/share/hexbloom/prefs.json";
     std::string notice;
-    auto fresh = Reopen(&notice);
-    EXPECT_EQ(ReadBytes(real + ".corrupt"), "{damaged");
-    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
-    fresh->SetInt("HighScore3", 1);
-    EXPECT_EQ(fs::read_symlink(path_).string(), "synced/settings.json");
-    EXPECT_EQ(Reopen()->GetInt("HighScore3"), 1);
+    auto store = Reopen(&notice);
+    EXPECT_FALSE(store->Usable());
+    EXPECT_NE(notice.find("the folder " + mustExist_ + " does not exist"), std::string::npos)
+        << notice;
+    EXPECT_EQ(store->SaveProblem(), "best scores can't be saved: the folder home does not exist");
 
-    // A link to a file still to be made: the first save makes it.
-    unlink(path_.c_str());
-    ASSERT_EQ(symlink("synced/later.json", path_.c_str()), 0);
-    auto later = Reopen();
-    later->SetInt("HighScore3", 2);
-    EXPECT_EQ(later->LastError(), "");
-    EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_TRUE(fs::is_regular_file(dir_ + "/synced/later.json"));
+    // Something else (an audio library, say) makes the home while the game runs.
+    ASSERT_EQ(mkdir(mustExist_.c_str(), 0700), 0);
+    store->SetInt("HighScore3", 900);
+    EXPECT_EQ(store->GetInt("HighScore3"), 900);
+    EXPECT_TRUE(fs::is_empty(mustExist_)) << "nothing saved into it this run";
+}
+
+TEST_F(PrefStoreFileTest, AFileDamagedDuringTheRunIsKeptAsideBeforeTheNextSave) {
+    auto store = Reopen();
+    std::vector<std::string> told;
+    store->onNotice = [&](const std::string& line) { told.push_back(line); };
+    store->SetInt("HighScore3", 100);
+    WriteBytes(path_, "{\"ints\":{\"HighScore3\":");  // someone's editor, cut short
+    store->SetInt("HighScore3", 200);
+    EXPECT_EQ(store->LastError(), "");
+    EXPECT_EQ(ReadBytes(path_ + ".corrupt"), "{\"ints\":{\"HighScore3\":");
+    EXPECT_EQ(Reopen()->GetInt("HighScore3"), 200);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("moved it to " + path_ + ".corrupt"), std::string::npos) << told[0];
+
+    // Behind a link, the same damage stops the save instead: that file is not moved.
+    const std::string real = dir_ + "/real.json";
+    ASSERT_EQ(rename(path_.c_str(), real.c_str()), 0);
+    ASSERT_EQ(symlink("real.json", path_.c_str()), 0);
+    auto linked = Reopen();
+    ASSERT_TRUE(linked->Usable());
+    WriteBytes(real, "not json");
+    linked->SetInt("HighScore3", 300);
+    EXPECT_EQ(linked->SaveProblem(),
+              "best scores can't be saved: prefs.json is a link: real.json is not a preferences "
+              "file");
+    EXPECT_EQ(ReadBytes(real), "not json");
+    EXPECT_FALSE(fs::exists(real + ".corrupt"));
+}
+
+TEST_F(PrefStoreFileTest, NamesWithControlBytesAreEscapedInEveryMessage) {
+    const std::string odd = dir_ + "/\x1b[2J\ttab\nline\xc2\x9b";
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    path_ = odd + "/prefs.json";
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    std::string notice;
+    auto store = Reopen(&notice);
+    const std::string shown = dir_ + "/\\x1b[2J\\ttab\\nline\\xc2\\x9b/prefs.json";
+    for (const std::string& message :
+         {notice, store->SaveProblem(), store->LastError(), PrefsPathProblem(path_)}) {
+        SCOPED_TRACE(message);
+        for (char ch : message)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << "a control byte shown raw";
+        EXPECT_EQ(message.find("\xc2\x9b"), std::string::npos);
+    }
+    EXPECT_NE(notice.find(shown + " is a named pipe"), std::string::npos) << notice;
+    EXPECT_NE(PrefsPathProblem(path_).find(shown), std::string::npos);
 }
 
 TEST_F(PrefStoreFileTest, KeepsTheFiveMostRecentDamagedCopies) {

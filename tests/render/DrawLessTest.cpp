@@ -9,7 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneRenderer.h"
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 #include "platform/text/Font.h"
 #include "scenes/Look.h"
 

@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowScriptHost.h"
 #include "game/GameManager.h"
+#include "platform/TestAdService.h"
 #include "platform/UI.h"
 #include "platform/desktop/Window.h"
 #include "platform/text/Font.h"
@@ -110,6 +111,68 @@ TEST(GameWindowTest, RevealedBoardShowsTintedPiecesTilesAndTheLetterbox) {
     }
     std::remove(shot.c_str());
 }
+
+// A modal dim and the test ad card reach the window's edges: in a landscape window the
+// letterbox bands show what the picture's own edge shows, not the bright background.
+struct MarginCase {
+    const char* name;
+    const char* steps;  // from a settled board
+    const char* cover;  // the object that covers the picture then
+};
+
+class ModalMarginTest : public ::testing::TestWithParam<MarginCase> {};
+
+TEST_P(ModalMarginTest, CoversTheLetterboxBands) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    Engine engine;
+    engine.SetBuildList(scenes::BuildList());
+    UISystem::Install(engine);
+    engine.testAds().showCard = true;
+    Window window;
+    WindowOptions wo;
+    wo.width = 1000;
+    wo.height = 600;
+    std::string error;
+    ASSERT_TRUE(window.Open(wo, &error)) << error;
+    Font font;
+    ASSERT_TRUE(font.LoadDefault(&error)) << error;
+    GameClient client(engine, &font);
+    WindowScriptHost host(window, client);
+    ScriptOptions options;
+    UseTestAds(engine, &options);
+
+    const std::string shot =
+        testing::TempDir() + "hexbloom-margins-" + GetParam().name + ".png";
+    std::istringstream script(std::string("pref LevelSelected int 7\nboard\n 2 3 4 5 . . .\n"
+                                          "0 1 2 3 4 5 0 1\nload SampleScene\nsettle\n") +
+                              GetParam().steps + "screenshot " + shot + " window\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunScript(engine, script, options, out, err, &host), 0) << err.str();
+    const GameObject* cover = engine.activeScene()->Find(GetParam().cover);
+    ASSERT_TRUE(cover && cover->activeInHierarchy()) << GetParam().cover << " is not up";
+    Image img;
+    ASSERT_TRUE(img.Load(shot));
+    const ViewportRect vp = window.Viewport();
+    ASSERT_GT(vp.x, 4) << "a landscape window letterboxes left and right";
+    // Low on the picture's left edge nothing but the ground and the modal's cover shows.
+    const int y = vp.y + vp.height / 10;
+    const Rgb inside = img.AtBottomUp(vp.x + 3, y);
+    for (int x : {2, vp.x / 2, vp.x - 3, img.width - 1 - vp.x / 2}) {
+        const Rgb band = img.AtBottomUp(x, y);
+        EXPECT_LE(band.MaxDiff(inside), 3) << "band at x " << x << ": " << band << " edge " << inside;
+    }
+    EXPECT_GT(inside.MaxDiff(ToRgb(look::BackgroundColor())), 4) << "nothing covers the picture";
+    std::remove(shot.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modals, ModalMarginTest,
+    ::testing::Values(MarginCase{"PauseDim", "click PauseButton\nframes 2\n", "PausePanel"},
+                      MarginCase{"TestAdCard",
+                                 "ad complete\ntapcell 0 0\nwait 2.5\nclick ShowAdButton\n"
+                                 "frames 30\n",
+                                 TestAdService::kCardName}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hb

@@ -1,7 +1,7 @@
 // The 9:16 letterbox and the cursor mapping into it.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 namespace hb {
 namespace {

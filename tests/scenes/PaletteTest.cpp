@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/SoftRaster.h"
 #include "scenes/Look.h"
 #include "scenes/MenuLook.h"
 
@@ -51,10 +52,16 @@ const Vision kVisions[] = {
 
 // OKLab of a colour as seen with a given vision: distances there track how different two
 // colours look (0.1 is a clear difference at a glance).
-Vec SeenLab(Color c, const Vision& v) {
+// Linear RGB of a colour as seen with a given vision.
+Vec SeenLinear(Color c, const Vision& v) {
     Vec rgb = Apply(v.m, {Linear(c.r), Linear(c.g), Linear(c.b)});
     for (float& x : rgb)
         x = std::clamp(x, 0.0f, 1.0f);
+    return rgb;
+}
+
+Vec SeenLab(Color c, const Vision& v) {
+    const Vec rgb = SeenLinear(c, v);
     const Mat toLms = {{{0.4122214708f, 0.5363325363f, 0.0514459929f},
                         {0.2119034982f, 0.6806995451f, 0.1073969566f},
                         {0.0883024619f, 0.2817188376f, 0.6299787005f}}};
@@ -90,6 +97,83 @@ TEST_P(PaletteVisionTest, ColoursThatPlayTogetherStayApart) {
                 const float d = Distance(SeenLab(PieceColor(a), v), SeenLab(PieceColor(b), v));
                 EXPECT_GE(d, least) << v.name << ": colours " << a << " and " << b << " in the "
                                     << n << "-colour set";
+            }
+        }
+    }
+}
+
+// CIELAB (D65) of a drawn pixel as seen with a given vision: the CIE76 distance in it is
+// the usual figure for "a different colour" (about 2 is just noticeable, 20 is plain).
+Vec SeenCieLab(Color c, const Vision& v) {
+    const Vec rgb = SeenLinear(c, v);
+    const Mat toXyz = {{{0.4124564f, 0.3575761f, 0.1804375f},
+                        {0.2126729f, 0.7151522f, 0.0721750f},
+                        {0.0193339f, 0.1191920f, 0.9503041f}}};
+    const Vec xyz = Apply(toXyz, rgb);
+    const Vec white = {0.95047f, 1.0f, 1.08883f};
+    auto f = [](float t) {
+        return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16) / 116;
+    };
+    const float fx = f(xyz[0] / white[0]), fy = f(xyz[1] / white[1]), fz = f(xyz[2] / white[2]);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+// The faces of a six-colour board as drawn: each colour once at the unselected tint and
+// once selected (the white tint), read back from the pixels where the flat face shows.
+struct DrawnFaces {
+    std::array<Color, 6> plain, selected;
+};
+const DrawnFaces& SixColourBoard() {
+    static const DrawnFaces faces = [] {
+        constexpr float kScale = 40;
+        constexpr int kW = 6 * 48, kH = 2 * 48;
+        SoftCanvas canvas(kW, kH);
+        auto centre = [](int colour, int row) {
+            return Vector2{24.0f + 48.0f * static_cast<float>(colour),
+                           24.0f + 48.0f * static_cast<float>(row)};
+        };
+        for (int i = 0; i < 6; ++i) {
+            canvas.DrawMesh(*PieceMesh(i), kScale, centre(i, 0), kUnselectedTint);
+            canvas.DrawMesh(*PieceMesh(i), kScale, centre(i, 1), Color(1, 1, 1, 1));
+        }
+        const std::vector<uint8_t> rgba = canvas.Rgba8();  // top row first
+        auto read = [&](int colour, int row) {
+            const Vector2 p = centre(colour, row) + kFaceSamplePoint * kScale;
+            const size_t x = static_cast<size_t>(p.x), y = static_cast<size_t>(kH - 1 - p.y);
+            const uint8_t* px = &rgba[(y * kW + x) * 4];
+            return Color::FromBytes(px[0], px[1], px[2]);
+        };
+        DrawnFaces out;
+        for (int i = 0; i < 6; ++i) {
+            out.plain[static_cast<size_t>(i)] = read(i, 0);
+            out.selected[static_cast<size_t>(i)] = read(i, 1);
+        }
+        return out;
+    }();
+    return faces;
+}
+
+// A selection brightens a piece without turning it into another colour: on the drawn
+// board every selected face stays far from every other colour, selected or not (a gold
+// selected amber once sat 8.9 from an unselected lemon), and the unselected pairs too.
+TEST_P(PaletteVisionTest, SelectedFacesOnASixColourBoardKeepTheirColour) {
+    const Vision& v = GetParam();
+    const bool typical = std::string(v.name) == "Typical";
+    const float least = typical ? 20.0f : 10.0f;
+    const DrawnFaces& faces = SixColourBoard();
+    for (size_t a = 0; a < 6; ++a) {
+        const Vec lit = SeenCieLab(faces.selected[a], v);
+        for (size_t b = 0; b < 6; ++b) {
+            if (b == a) continue;
+            EXPECT_GE(Distance(lit, SeenCieLab(faces.selected[b], v)), least)
+                << v.name << ": selected " << a << " against selected " << b;
+            EXPECT_GE(Distance(lit, SeenCieLab(faces.plain[b], v)), least)
+                << v.name << ": selected " << a << " against " << b;
+            if (b > a) {
+                // Amber against lemon under deutan vision was the closest unselected pair.
+                EXPECT_GE(Distance(SeenCieLab(faces.plain[a], v), SeenCieLab(faces.plain[b], v)),
+                          typical ? 30.0f : 15.0f)
+                    << v.name << ": " << a << " against " << b;
             }
         }
     }

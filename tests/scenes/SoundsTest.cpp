@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"clickSFX", [] { return MakeMenuSounds().click; }, 0.03f, 0.12f, false},
         ClipCase{"chimeSFX", [] { return MakeMenuSounds().chime; }, 0.5f, 1.5f, false},
         ClipCase{"swishSFX", [] { return MakeMenuSounds().swish; }, 0.2f, 0.6f, false},
-        ClipCase{"swishSlowSFX", [] { return MakeMenuSounds().swishSlow; }, 0.5f, 1.0f, false}),
+        ClipCase{"swishSlowSFX", [] { return MakeMenuSounds().swishSlow; }, 0.5f, 1.0f, false},
+        ClipCase{"levelUpCue", [] { return MakeStingers().levelUp; }, 0.3f, 0.8f, false},
+        ClipCase{"boardClearCue", [] { return MakeStingers().boardClear; }, 0.3f, 0.8f, false},
+        ClipCase{"timesUpCue", [] { return MakeStingers().timesUp; }, 0.3f, 0.8f, false},
+        ClipCase{"gameOverCue", [] { return MakeStingers().gameOver; }, 0.3f, 0.8f, false},
+        ClipCase{"newBestCue", [] { return MakeStingers().newBest; }, 0.3f, 0.8f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 int ZeroCrossings(const AudioClip& clip) {
@@ -126,6 +131,24 @@ TEST(Sounds, MusicLoopLastsExactlyItsBars) {
         EXPECT_LE(std::abs(music->At(0)), 0.02f) << tempo;
         EXPECT_LE(std::abs(music->At(music->samples.size() - 1)), 0.02f) << tempo;
     }
+}
+
+// The moments' stingers are cues of the look (left out of the rules' play counts), each
+// its own phrase; the rules' sounds are not cues.
+TEST(Sounds, StingersAreCuesEachItsOwn) {
+    const Stingers st = MakeStingers();
+    const AudioClipPtr all[] = {st.levelUp, st.boardClear, st.timesUp, st.gameOver, st.newBest};
+    for (size_t a = 0; a < std::size(all); ++a) {
+        ASSERT_TRUE(all[a]);
+        EXPECT_TRUE(all[a]->cue) << all[a]->name;
+        for (size_t b = a + 1; b < std::size(all); ++b) {
+            EXPECT_NE(all[a]->name, all[b]->name);
+            EXPECT_NE(all[a]->samples, all[b]->samples) << all[a]->name << " " << all[b]->name;
+        }
+    }
+    const GameSounds game = MakeGameSounds();
+    for (const AudioClipPtr& c : {game.select, game.pop, game.click, game.music})
+        EXPECT_FALSE(c->cue) << c->name;
 }
 
 TEST(Sounds, SameParametersGiveTheSameSound) {

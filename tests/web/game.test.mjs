@@ -17,7 +17,7 @@ const WEB_DIR = process.env.HEXBLOOM_WEB_DIR || resolve(here, '../../build-web/w
 const SHOTS = process.env.HEXBLOOM_SHOTS || '';
 const BACKGROUND = [17, 22, 38];
 // Piece colours as a player sees them unselected (the look's PieceColor table).
-const PALETTE = [[255, 150, 20], [80, 210, 255], [24, 178, 130], [234, 214, 10],
+const PALETTE = [[255, 129, 24], [80, 210, 255], [24, 185, 115], [254, 222, 10],
                  [52, 112, 255], [238, 16, 16], [194, 38, 180], [238, 240, 246]];
 
 let server, browser, page, url;
@@ -130,6 +130,9 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   await until('the spinning wheel', () => dump('/menu/mainHex/isRotating'));
   await page.waitForTimeout(300);
   await shot('phone-menu.png');
+  // A page cannot quit: the menu's exit control is in the scene (the dump lists it), hidden.
+  const exit = (await dump('/ui/controls')).find((c) => c.name === 'ExitButton');
+  assert.ok(exit && !exit.shown, 'the exit control is there, hidden');
   assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'suspended',
                'Web Audio waits for the first gesture');
 
@@ -152,9 +155,17 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.equal(await dump('/prefs/ints/LevelSelected'), 4);
   assert.equal(game.flags.timedMode, true);
 
-  // Pause and resume through the pause control.
+  // Pause and resume through the pause control. The pause dims the letterbox bands above
+  // and below the picture too, not only the picture.
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), true);
+  await page.waitForTimeout(400);
+  const paused = await shot('phone-paused.png');
+  const dimmed = BACKGROUND.map((v, i) => v * 0.34 + [3.8, 5.1, 11.5][i] * 0.66);
+  for (const y of [4, paused.height - 5]) {
+    assert.ok(close(paused.pixel(paused.width / 2, y), dimmed, 3),
+              `the band at row ${y} is dimmed: ${paused.pixel(paused.width / 2, y)}`);
+  }
   await touch('PauseButton');
   assert.equal(await dump('/hud/panels/pauseText'), false);
 
@@ -369,5 +380,124 @@ test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged val
   } finally {
     await desk.close();
     server2.close();
+  }
+});
+
+test('a classic game to its end with a gamepad, followed by a screen reader', async () => {
+  const b = await launch();
+  const server4 = await serve(WEB_DIR, 0);
+  try {
+    await b.context.addInitScript({path: join(here, 'gamepad-standin.js')});
+    const p = b.context.pages()[0] || await b.context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    p.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+    // A player whose system asks for less motion: the motion switch starts off.
+    await p.emulateMedia({reducedMotion: 'reduce'});
+    await p.goto(`http://localhost:${server4.address().port}/`);
+    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
+                            {timeout: 30000});
+    const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
+    const wait = async (what, fn, ms = 15000) => {
+      const start = Date.now();
+      for (;;) {
+        const v = await fn();
+        if (v) return v;
+        if (Date.now() - start > ms) throw new Error(`timed out waiting for ${what}`);
+        await p.waitForTimeout(50);
+      }
+    };
+    assert.equal(await d('/prefs/strings/MotionSwitch'), 'false');
+    // The canvas tells what it is.
+    const label = await p.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+    assert.match(label, /Hexbloom/);
+
+    await p.evaluate(() => window.standInPad.connect());
+    // A button held long enough for an idle page to read it (a few times a second), then
+    // let go long enough to be read as let go.
+    const press = async (button) => {
+      await p.evaluate((i) => window.standInPad.set(i, true), button);
+      await p.waitForTimeout(320);
+      await p.evaluate((i) => window.standInPad.set(i, false), button);
+      await p.waitForTimeout(120);
+    };
+    const A = 0, B = 1, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
+
+    // The menu: the pad stops the spinning wheel and turns it to the classic face; A plays.
+    await wait('the spinning wheel', async () => (await d('/scene')) === 'MenuScreen' &&
+                                                 (await d('/menu/mainHex/isRotating')), 25000);
+    await press(RIGHT);
+    await wait('the stopped wheel', () => d('/menu/canSelect'), 10000);
+    for (let i = 0; i < 6 && (await d('/menu/intNum')) !== 1; i++) {
+      await press(RIGHT);
+      await wait('the turn', async () => !(await d('/menu/cooldownActivated')), 5000);
+    }
+    assert.equal(await d('/menu/intNum'), 1);
+    await press(A);
+    await wait('the game', async () => (await d('/scene')) === 'SampleScene');
+    assert.equal(await d('/prefs/ints/LevelSelected'), 0);
+
+    // Pop groups until none is left, walking the ring there with the pad.
+    const rest = () => wait('a settled board', async () => {
+      const g = await d('/game');
+      return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
+             g.lists.board === 0 && g;
+    }, 20000);
+    let game = await rest();
+    let pops = 0;
+    for (;;) {
+      const todo = pairs(game);
+      if (todo.length === 0) break;
+      const target = todo[0];
+      if ((await d('/focus/cell')) === null) await press(UP);  // shows the ring
+      for (let steps = 0; steps < 40; steps++) {
+        const [x, y] = await d('/focus/cell');
+        if (x === target.x && y === target.y) break;
+        await press(y < target.y ? UP : y > target.y ? DOWN : x < target.x ? RIGHT : LEFT);
+      }
+      assert.deepEqual(await d('/focus/cell'), [target.x, target.y]);
+      await press(A);
+      await press(A);
+      pops++;
+      game = await rest();
+    }
+    assert.ok(pops > 0);
+    // A tap on a lone piece arms the end; then the offer (or, on a cleared board, the end).
+    if (game.pieceCount > 0) await press(A);
+    await wait('the end', async () => (await d('/hud/panels/adPanel')) ||
+                                      (await d('/hud/panels/gameOverPanel')), 10000);
+    assert.equal(await d('/game/flags/gameOver'), true);
+
+    // The live region read the game out: the mode, each pop's score, the offer or the end.
+    const said = await p.evaluate(() => Module.hexbloomAnnounced);
+    assert.match(said[0], /^classic · 4 colours/);
+    assert.ok(said.filter((s) => /^score \d/.test(s)).length >= pops, said.join('\n'));
+    assert.ok(said.some((s) => /^(no more moves: watch an ad|game over, score)/.test(s)),
+              said.join('\n'));
+    await wait('the live region', () => p.evaluate(
+      () => document.getElementById('hexbloom-live').textContent === Module.hexbloomAnnounced.at(-1)));
+    // The panel's buttons are the page's own buttons too, and pressing one presses it.
+    const mirrored = await p.evaluate(() => [...document.querySelectorAll('#hexbloom-controls button')]
+                                            .map((e) => e.textContent));
+    assert.ok(mirrored.includes('menu'), mirrored.join(', '));
+    assert.ok(mirrored.includes('restart') || mirrored.includes('play again'), mirrored.join(', '));
+    console.log(`# announced: ${JSON.stringify(said)}`);
+    console.log(`# mirrored: ${JSON.stringify(mirrored)}`);
+    // B backs out of the end, to the menu.
+    await press(B);
+    await wait('the menu', async () => (await d('/scene')) === 'MenuScreen');
+    // The menu's buttons follow: once the pad has stopped the wheel, Play is one of them, and
+    // pressing the page's own button starts the game.
+    await press(RIGHT);
+    await wait('the stopped wheel', () => d('/menu/canSelect'), 10000);
+    await wait('Play among the page\'s buttons', () => p.evaluate(
+      () => [...document.querySelectorAll('#hexbloom-controls button')].some((e) => e.textContent.toLowerCase() === 'play')));
+    await p.evaluate(() => [...document.querySelectorAll('#hexbloom-controls button')]
+                           .find((e) => e.textContent.toLowerCase() === 'play').click());
+    await wait('a game from the page\'s Play button', async () => (await d('/scene')) === 'SampleScene');
+    assert.deepEqual(lines.filter((l) => /pageerror|Aborted|exception/i.test(l)), []);
+  } finally {
+    await b.close();
+    server4.close();
   }
 });

@@ -89,7 +89,7 @@ TEST(LocalStoragePrefStore, WritesEachChangeThroughAndReadsItBack) {
 
 struct DamageCase {
     const char* name;
-    const char* stored;
+    std::string stored;
 };
 
 class DamagedValueTest : public ::testing::TestWithParam<DamageCase> {};
@@ -121,8 +121,65 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"TooLargeForInt", "2147483648"},
                       DamageCase{"Float", "1.5"}, DamageCase{"Boolean", "true"},
                       DamageCase{"Object", "{\"v\":1}"}, DamageCase{"CutOffString", "\"tru"},
-                      DamageCase{"TrailingGarbage", "12 34"}),
+                      DamageCase{"TrailingGarbage", "12 34"},
+                      DamageCase{"NestedDeep",
+                                 std::string(100000, '[') + std::string(100000, ']')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalStoragePrefStore, ADamagedValueThatCannotBeKeptAsideIsLeftInPlaceAndSaidSo) {
+    FakeStorage s;
+    s.items["hexbloom.HighScore0"] = "12ab";
+    s.failWrites = "QuotaExceededError";
+    std::string notice;
+    auto store = Open(s, &notice);
+    EXPECT_NE(notice.find("could not be kept aside (QuotaExceededError)"), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("left in place"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("was kept aside"), std::string::npos) << notice;
+    EXPECT_EQ(store->StartNotice(), "Damaged settings could not be kept aside; started afresh.");
+    EXPECT_FALSE(store->HasKey("HighScore0"));
+    EXPECT_EQ(s.items.at("hexbloom.HighScore0"), "12ab");
+    EXPECT_EQ(s.items.count("hexbloom.corrupt.HighScore0"), 0u);
+
+    // A new best on that key is not written over the only copy: not while the copy aside
+    // fails, and once there is room, only after the copy is made.
+    store->SetInt("HighScore0", 700);
+    EXPECT_EQ(s.items.at("hexbloom.HighScore0"), "12ab");
+    EXPECT_EQ(store->SaveProblem(), "best scores can't be saved: QuotaExceededError");
+    s.failWrites.clear();
+    store->SetInt("HighScore0", 800);
+    EXPECT_EQ(s.items.at("hexbloom.corrupt.HighScore0"), "12ab");
+    EXPECT_EQ(s.items.at("hexbloom.HighScore0"), "800");
+    EXPECT_EQ(store->SaveProblem(), "");
+}
+
+TEST(LocalStoragePrefStore, TwoTabsKeepTheBetterBestAndEachOthersSwitches) {
+    FakeStorage s;
+    s.items["hexbloom.HighScore3"] = "100";
+    auto first = Open(s);
+    auto second = Open(s);
+    first->SetInt("HighScore3", 500);
+    second->SetInt("HighScore3", 300);  // a lower best, played in the other tab
+    EXPECT_EQ(s.items.at("hexbloom.HighScore3"), "500");
+    EXPECT_EQ(second->GetInt("HighScore3"), 500);
+
+    second->SetString("MusicSwitch", "false");
+    first->SetString("SoundsSwitch", "true");
+    EXPECT_EQ(s.items.at("hexbloom.MusicSwitch"), "\"false\"") << "not undone by the other tab";
+    EXPECT_EQ(s.items.at("hexbloom.SoundsSwitch"), "\"true\"");
+    EXPECT_EQ(first->GetString("MusicSwitch"), "false");
+
+    // A deliberate lower value goes in as it is.
+    first->SetInt("HighScore3", 20, PrefStore::Write::Exactly);
+    EXPECT_EQ(s.items.at("hexbloom.HighScore3"), "20");
+    // A key another tab deleted stays deleted.
+    second->SetInt("LevelSelected", 2);
+    EXPECT_EQ(second->GetString("SoundsSwitch"), "true") << "taken in at its save";
+    second->DeleteKey("SoundsSwitch");
+    first->SetInt("LevelSelected", 4);
+    EXPECT_EQ(s.items.count("hexbloom.SoundsSwitch"), 0u);
+    EXPECT_FALSE(first->HasKey("SoundsSwitch"));
+}
 
 TEST(LocalStoragePrefStore, AStorageThatCannotBeReadKeepsValuesInMemory) {
     FakeStorage s;

@@ -154,6 +154,7 @@ struct AudioDevice::Impl {
     std::uint64_t nextSerial = 1;
     std::map<std::string, float> parameters;
     std::map<std::string, int> counts;
+    std::map<std::string, int> cueCounts;  // clips marked as cues of the look
 
     ~Impl() {
         if (opener.joinable()) opener.join();
@@ -430,7 +431,7 @@ float AudioDevice::GroupGain(const std::string& group) const {
 void AudioDevice::PlayOneShot(int playerId, const AudioClipPtr& clip, const std::string& group,
                               float volume) {
     if (!clip) return;
-    ++impl_->counts[clip->name];
+    ++(clip->cue ? impl_->cueCounts : impl_->counts)[clip->name];
     for (Request& request : impl_->pending) {
         if (request.playerId == playerId && request.clip == clip) {
             request.volume = std::max(request.volume, volume);
@@ -488,7 +489,9 @@ void AudioDevice::EndFrame() {
 
 int AudioDevice::PlayCount(const std::string& clipName) const {
     auto found = impl_->counts.find(clipName);
-    return found == impl_->counts.end() ? 0 : found->second;
+    if (found != impl_->counts.end()) return found->second;
+    found = impl_->cueCounts.find(clipName);
+    return found == impl_->cueCounts.end() ? 0 : found->second;
 }
 
 const std::map<std::string, int>& AudioDevice::PlayCounts() const {
@@ -497,6 +500,7 @@ const std::map<std::string, int>& AudioDevice::PlayCounts() const {
 
 void AudioDevice::ResetCounts() {
     impl_->counts.clear();
+    impl_->cueCounts.clear();
 }
 
 int AudioDevice::ActiveVoices() const {

@@ -75,7 +75,8 @@ class AudioDevice {
     // Once per frame: starts this frame's one-shots, frees voices that have finished.
     void EndFrame();
 
-    // Requests per clip name since the last reset, merged or not, heard or not.
+    // Requests per clip name since the last reset, merged or not, heard or not. PlayCount
+    // knows every clip; PlayCounts lists the sounds the rules play, not the look's cues.
     int PlayCount(const std::string& clipName) const;
     const std::map<std::string, int>& PlayCounts() const;
     void ResetCounts();

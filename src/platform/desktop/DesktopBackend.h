@@ -31,5 +31,5 @@
 #pragma once
 
 #include "platform/desktop/DesktopLoop.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 #include "platform/desktop/Window.h"

@@ -146,7 +146,8 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         // When nothing moves, sleep until the next thing the game has due (a timed
         // routine, an effect's end) instead of waking every refresh; input wakes us first.
         plannedSleep = 0;
-        if (options.fixedStep <= 0) {
+        if (options.fixedStep <= 0 && !window.PadHeld()) {
+            // A held stick or button is read every frame; otherwise sleeping goes on.
             const double idle = std::min(client.SecondsUntilNextFrame(), kMaxIdleSleep);
             if (idle > Seconds(period)) {
                 deadline = std::max(deadline, now + Duration(idle));
@@ -156,7 +157,11 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
         while (!closing()) {
             const double remaining = Seconds(deadline - Clock::now());
             if (remaining <= 0) break;
-            window.WaitEvents(remaining);
+            // A connected pad tells nothing by itself: it is read a few times a second
+            // while the game sleeps, and its press wakes the game like a key's.
+            const bool pad = window.PadConnected();
+            window.WaitEvents(pad ? std::min(remaining, PadKeys::kIdlePollInterval) : remaining);
+            if (pad) window.PollPad();
             if (window.TakeInputPending()) break;          // a press or a drag: answer it now
             if (deadline > Clock::now()) ++stats.wakeups;  // woken early, sleeping on
         }

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 namespace hb {
 
@@ -133,35 +133,28 @@ struct Window::Callbacks {
         Damage(w);
     }
     static void Key(GLFWwindow* w, int key, int, int action, int mods) {
-        if (action != GLFW_PRESS) return;
+        // A held arrow repeats, so the ring glides over the board as a held key would.
+        const bool repeat = action == GLFW_REPEAT && key >= GLFW_KEY_RIGHT && key <= GLFW_KEY_UP;
+        if (action != GLFW_PRESS && !repeat) return;
         Self(w)->inputPending_ = true;
         if (key == GLFW_KEY_F11) Self(w)->f11Latched_ = true;
         hb::Key k;
-        switch (key) {
-            case GLFW_KEY_LEFT:
-                k = hb::Key::Left;
-                break;
-            case GLFW_KEY_RIGHT:
-                k = hb::Key::Right;
-                break;
-            case GLFW_KEY_UP:
-                k = hb::Key::Up;
-                break;
-            case GLFW_KEY_DOWN:
-                k = hb::Key::Down;
-                break;
-            case GLFW_KEY_ENTER:
-            case GLFW_KEY_KP_ENTER:
-                k = hb::Key::Enter;
-                break;
-            case GLFW_KEY_ESCAPE:
-                k = hb::Key::Escape;
-                break;
-            case GLFW_KEY_Q:
-                k = hb::Key::Q;
-                break;
-            default:
-                return;
+        if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) {
+            k = static_cast<hb::Key>(static_cast<int>(hb::Key::A) + (key - GLFW_KEY_A));
+        } else {
+            switch (key) {
+                case GLFW_KEY_LEFT: k = hb::Key::Left; break;
+                case GLFW_KEY_RIGHT: k = hb::Key::Right; break;
+                case GLFW_KEY_UP: k = hb::Key::Up; break;
+                case GLFW_KEY_DOWN: k = hb::Key::Down; break;
+                case GLFW_KEY_ENTER:
+                case GLFW_KEY_KP_ENTER: k = hb::Key::Enter; break;
+                case GLFW_KEY_ESCAPE: k = hb::Key::Escape; break;
+                case GLFW_KEY_SPACE: k = hb::Key::Space; break;
+                case GLFW_KEY_TAB: k = hb::Key::Tab; break;
+                case GLFW_KEY_F11: k = hb::Key::F11; break;
+                default: return;
+            }
         }
         Self(w)->keysLatched_.push_back({k, (mods & GLFW_MOD_CONTROL) != 0});
     }
@@ -281,7 +274,41 @@ void Window::Close() {
 }
 
 void Window::PollEvents() {
-    if (window_) glfwPollEvents();
+    if (!window_) return;
+    glfwPollEvents();
+    PollPad();
+}
+
+int Window::PadId() const {
+    for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
+        if (glfwJoystickIsGamepad(jid)) return jid;
+    }
+    return -1;
+}
+
+void Window::PollPad() {
+    // Pads come and go between polls (GLFW finds them as it polls for events): only a
+    // connected one is read at all, and the loop polls it now and then while idle.
+    padConnected_ = PadId() >= 0;
+    if (!padConnected_ && !padKeys_.Held()) return;
+    PadState pad;
+    GLFWgamepadstate st;
+    const int jid = PadId();
+    if (jid >= 0 && glfwGetGamepadState(jid, &st)) {
+        pad.connected = true;
+        pad.a = st.buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
+        pad.b = st.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS;
+        pad.start = st.buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
+        pad.up = st.buttons[GLFW_GAMEPAD_BUTTON_DPAD_UP] == GLFW_PRESS;
+        pad.down = st.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] == GLFW_PRESS;
+        pad.left = st.buttons[GLFW_GAMEPAD_BUTTON_DPAD_LEFT] == GLFW_PRESS;
+        pad.right = st.buttons[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT] == GLFW_PRESS;
+        pad.stickX = st.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+        pad.stickY = -st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];  // GLFW's +y is down
+    }
+    const size_t before = keysLatched_.size();
+    padKeys_.Sample(pad, glfwGetTime(), &keysLatched_);
+    if (keysLatched_.size() != before) inputPending_ = true;
 }
 
 void Window::WaitEvents(double seconds) {

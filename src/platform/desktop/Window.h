@@ -11,7 +11,8 @@
 #include "platform/Backend.h"
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/Gamepad.h"
+#include "platform/gles/Viewport.h"
 
 struct GLFWwindow;
 
@@ -100,8 +101,18 @@ class Window {
     bool DrawsOnlyChanges() const { return preserved_; }
     long LastDrawnArea() const;
 
+    // A gamepad is connected (then the loop polls it now and then even while idle), and
+    // something on it is held (then every frame).
+    bool PadConnected() const { return padConnected_; }
+    bool PadHeld() const { return padKeys_.Held(); }
+    // Reads the pad into this frame's keys; PollEvents does it too.
+    void PollPad();
+
   private:
     struct Callbacks;
+    int PadId() const;
+    bool padConnected_ = false;
+    PadKeys padKeys_;
     void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr,
                 const std::vector<uint32_t>* onlyIndices = nullptr);
     // Rectangles a frame redraws at most: more are merged.

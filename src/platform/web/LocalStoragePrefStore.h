@@ -5,14 +5,20 @@
 // A stored value that is not a 32-bit integer or a string (hand-edited, written by a broken
 // extension, cut off) is handled as the desktop handles a damaged file: the damaged text is
 // kept aside under "hexbloom.corrupt." + key (replacing an older copy), the key takes its
-// default, and one console line says so. localStorage itself may be unusable (disabled, a
-// sandboxed frame, full): the values then stay in memory for this visit, and a failed
-// write is said once per cause and tried again at the next change.
+// default, and one console line says so. When the copy cannot be made (the storage is full),
+// the damaged value is left in place and the line says that instead. localStorage itself may
+// be unusable (disabled, a sandboxed frame, full): the values then stay in memory for this
+// visit, and a failed write is said once per cause and tried again at the next change.
+//
+// Two tabs share one storage: before a save the stored values are read again and merged the
+// way the desktop merges its file (see PrefStore::MergeStored), and only the keys this visit
+// changed are written.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/PrefStore.h"
@@ -67,7 +73,9 @@ class LocalStoragePrefStore : public PrefStore {
         : backend_(std::move(backend)) {}
 
     std::unique_ptr<KeyValueBackend> backend_;
-    std::map<std::string, std::string> written_;  // key -> stored text, as last written
+    // Keys whose damaged value could not be kept aside (the storage is full): it stays in
+    // place until a later save manages to copy it aside first.
+    std::set<std::string> held_;
     std::string lastError_;
 };
 

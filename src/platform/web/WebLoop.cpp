@@ -38,10 +38,12 @@ void RunFrame(void* arg) {
         return;
     }
     page.Resize();
-    const RawInput input = page.SampleInput();
-    const double dt = loop.clock.Tick(emscripten_get_now());
+    const double now = emscripten_get_now();
+    const RawInput input = page.SampleInput(now / 1000.0);
+    const double dt = loop.clock.Tick(now);
     const ViewportRect viewport = page.Viewport();
     loop.client->Frame(dt, input, viewport.width, viewport.height);
+    if (loop.options.afterFrame) loop.options.afterFrame();
 
     const bool damaged = page.TakeDamage();
     if (loop.firstFrame || damaged || loop.client->NeedsRedraw()) {

@@ -32,6 +32,8 @@ class WebClock {
 struct WebLoopOptions {
     // Called once with "first frame" after the first picture is in the canvas.
     std::function<void(const char* phase)> onPhase;
+    // Called after every frame the game runs (the page's screen-reader layer follows it).
+    std::function<void()> afterFrame;
 };
 
 // Starts the loop and returns at once; the browser calls the frames from then on. `page`

@@ -4,8 +4,10 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 namespace hb {
 
@@ -33,6 +35,50 @@ EM_JS(void, hb_resume_audio, (), {
         if (c && c.audioCtx && c.audioCtx.state === 'suspended') c.audioCtx.resume();
     }
 });
+
+// Keys belong to the game while nothing else on the page has the keyboard focus: a
+// screen reader's user on one of the mirrored buttons keeps Tab and Enter for the page.
+EM_JS(int, hb_keys_for_game, (), {
+    var a = document.activeElement;
+    return !a || a === document.body || a.id === 'canvas' ? 1 : 0;
+});
+
+// The first connected pad in the standard mapping, read only while the page has seen one
+// connect (Module.hexbloomPads counts them): A, B, Start, the pad's four directions, then
+// the left stick (y up). 0 when there is none.
+EM_JS(int, hb_read_pad, (float* out), {
+    if (!Module.hexbloomPads || !navigator.getGamepads) return 0;
+    var pads = navigator.getGamepads();
+    for (var i = 0; i < pads.length; i++) {
+        var p = pads[i];
+        if (!p || !p.connected) continue;
+        var b = function(k) { return p.buttons[k] && p.buttons[k].pressed ? 1 : 0; };
+        var v = [b(0), b(1), b(9), b(12), b(13), b(14), b(15), p.axes[0] || 0, -(p.axes[1] || 0)];
+        for (var k = 0; k < v.length; k++) HEAPF32[(out >> 2) + k] = v[k];
+        return 1;
+    }
+    return 0;
+});
+
+bool KeyOf(const EmscriptenKeyboardEvent& e, Key* key) {
+    const std::string k = e.key;
+    static const std::pair<const char*, Key> named[] = {
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"Enter", Key::Enter},      {"Escape", Key::Escape},
+        {" ", Key::Space},        {"Tab", Key::Tab},          {"F11", Key::F11}};
+    for (const auto& [name, value] : named) {
+        if (k == name) {
+            *key = value;
+            return true;
+        }
+    }
+    if (k.size() == 1 && ((k[0] >= 'a' && k[0] <= 'z') || (k[0] >= 'A' && k[0] <= 'Z'))) {
+        const char c = static_cast<char>(k[0] >= 'a' ? k[0] - 'a' + 'A' : k[0]);
+        *key = static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'));
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -71,9 +117,16 @@ struct WebPage::Events {
         return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
     }
 
-    static EM_BOOL Key(int, const EmscriptenKeyboardEvent*, void*) {
+    static EM_BOOL Key(int, const EmscriptenKeyboardEvent* e, void* user) {
         hb_resume_audio();
-        return EM_FALSE;
+        hb::Key key;
+        if (!KeyOf(*e, &key) || !hb_keys_for_game()) return EM_FALSE;
+        // A held arrow repeats (the ring glides on); other keys count once.
+        const bool arrow = key == hb::Key::Left || key == hb::Key::Right ||
+                           key == hb::Key::Up || key == hb::Key::Down;
+        if (e->repeat && !arrow) return EM_TRUE;
+        Self(user)->keys_.push_back({key, e->ctrlKey != 0});
+        return EM_TRUE;  // no scrolling by arrows or Space, no focus moved by Tab
     }
 
     static EM_BOOL Resized(int, const EmscriptenUiEvent*, void* user) {
@@ -175,8 +228,29 @@ void WebPage::Resize() {
     viewport_ = SafeViewport(fbW_, fbH_, ratio_, insets_);
 }
 
-RawInput WebPage::SampleInput() {
+RawInput WebPage::SampleInput(double nowSeconds) {
     RawInput in;
+    in.keys.swap(keys_);
+    // A pad is read only once one has connected, and then a few times a second while
+    // nothing on it is held (every frame while something is).
+    if (pad_.Held() || nowSeconds - lastPadPoll_ >= PadKeys::kIdlePollInterval) {
+        float v[9] = {};
+        PadState pad;
+        lastPadPoll_ = nowSeconds;
+        if (hb_read_pad(v)) {
+            pad.connected = true;
+            pad.a = v[0] != 0;
+            pad.b = v[1] != 0;
+            pad.start = v[2] != 0;
+            pad.up = v[3] != 0;
+            pad.down = v[4] != 0;
+            pad.left = v[5] != 0;
+            pad.right = v[6] != 0;
+            pad.stickX = v[7];
+            pad.stickY = v[8];
+        }
+        pad_.Sample(pad, nowSeconds, &in.keys);
+    }
     in.touches = touches_.Sample(ratio_, fbH_, viewport_);
     in.mouseHeld = mouseHeld_ || mouseLatched_;
     mouseLatched_ = false;

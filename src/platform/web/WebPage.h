@@ -10,7 +10,8 @@
 
 #include "platform/Backend.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/Gamepad.h"
+#include "platform/gles/Viewport.h"
 
 namespace hb {
 
@@ -71,7 +72,8 @@ class WebPage {
     double PixelRatio() const { return ratio_; }
     ViewportRect Viewport() const { return viewport_; }
 
-    RawInput SampleInput();
+    // `nowSeconds`: the page's clock, for a held gamepad direction's repeats.
+    RawInput SampleInput(double nowSeconds);
     // Resized, rotated or shown again since the last call: draw whatever the game says.
     bool TakeDamage();
     void Present(const DrawList& list);
@@ -97,6 +99,9 @@ class WebPage {
     bool damaged_ = true;
     bool hidden_ = false;
     TouchLatch touches_;
+    std::vector<KeyPress> keys_;  // since the last sample
+    PadKeys pad_;
+    double lastPadPoll_ = -1;
     bool mouseHeld_ = false, mouseLatched_ = false;
     double mouseX_ = 0, mouseY_ = 0;  // CSS pixels, canvas top-left
 };

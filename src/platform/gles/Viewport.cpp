@@ -1,4 +1,4 @@
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 #include <algorithm>
 #include <cstdint>

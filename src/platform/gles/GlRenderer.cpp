@@ -1,4 +1,4 @@
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 #include <GLES2/gl2.h>
 
@@ -244,12 +244,21 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     const std::vector<uint32_t>& indices = only && onlyIndices ? *onlyIndices : list.indices;
     lastBatches_ = 0;
     const Color& c = list.clearColor;
-    glClearColor(c.r, c.g, c.b, 1.0f);
     if (!only) {
+        // The margins first (veiled when a dim covers them), then the picture's own ground.
+        const Color m = list.MarginColor();
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, framebufferW, framebufferH);
+        glClearColor(m.r, m.g, m.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        if (list.marginVeil.a > 0 && viewport.width > 0 && viewport.height > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
+    glClearColor(c.r, c.g, c.b, 1.0f);
     if (!program_ || viewport.width <= 0 || viewport.height <= 0) return;
     if (only && only->empty()) return;
     if (indices.empty()) return;

@@ -14,7 +14,7 @@
 
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
-#include "platform/desktop/Viewport.h"
+#include "platform/gles/Viewport.h"
 
 namespace hb {
 
@@ -29,8 +29,8 @@ class GlRenderer {
     bool Init(const Options& options, std::string* error);
     void Shutdown();
 
-    // Clears the whole framebuffer to list.clearColor, then draws the list into the
-    // viewport rectangle (pixels outside it stay background). With `only`, the picture
+    // Clears the whole framebuffer to list.clearColor (the margins outside the viewport
+    // under list.marginVeil), then draws the list into the viewport rectangle. With `only`, the picture
     // already there is kept and just those rectangles (viewport pixels) are cleared and
     // drawn again, each through a scissor: the same pixels as a whole redraw where the
     // rest did not change. `onlyIndices` (with `only`): the triangles that can reach those

@@ -1,5 +1,6 @@
 // Where the game's portrait picture sits inside a window of any shape, and how window
-// cursor coordinates map into it. Pure arithmetic, shared by the window and its tests.
+// cursor coordinates map into it. Pure arithmetic, shared by the desktop window, the
+// browser page and their tests.
 #pragma once
 
 #include "platform/Math.h"
