@@ -10,6 +10,8 @@
 # 2. Time from navigation to the first picture, in headless Chromium on localhost, the
 #    median of seven cold runs (goal: at most 500 ms); then the desktop's first frame
 #    (tools/bench-startup.sh's measure) when the desktop build is there.
+# 3. The solver in the page: the slowest hint from a full board (goal: 250 ms) and par's
+#    longest slice between frames (goal: 2 ms).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 web="${1:-$here/../build-web/site}"
@@ -37,6 +39,8 @@ echo "== first frame in headless Chromium (phone screen, fresh profile each run)
     [ -f node_modules/playwright-core/package.json ] ||
         PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
     node bench-first-frame.mjs "$web" 7
+    echo "== the solver in the page"
+    node bench-solver.mjs "$web"
 })
 
 if [ -x "$here/../build/hexbloom" ]; then

@@ -5,6 +5,7 @@
 //   Module.hexbloomWhere('cell 3 0')  CSS pixels of a piece or a shown control, or null
 //   Module.hexbloomAudioState()      'running', 'suspended', or 'none' without Web Audio
 //   Module.hexbloomFirstFrame        performance.now() when the first picture was drawn
+//   Module.hexbloomSolverTimings(m, s) the solver's hint and par costs on one dealt board (ms)
 //   Module.hexbloomAnnounced         every sentence the live region has read out, oldest first
 // and the page's screen-reader layer: the game's sentences go to the live region
 // (#hexbloom-live), the controls a press could reach are mirrored as real buttons
@@ -19,6 +20,10 @@ Module['hexbloomWhere'] = function (what) {
 Module['hexbloomAudioState'] = function () {
   if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 'none';
   return AL.currentCtx.audioCtx.state;
+};
+Module['hexbloomSolverTimings'] = function (mode, seed) {
+  return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', ['number', 'number'],
+                                    [mode, seed]));
 };
 
 Module['hexbloomAnnounced'] = [];

@@ -7,6 +7,18 @@
 
 namespace hb {
 
+bool IsDate(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    const int y = std::stoi(s.substr(0, 4)), m = std::stoi(s.substr(5, 2)),
+              d = std::stoi(s.substr(8, 2));
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
 namespace {
 
 // A value as it appears in a message: quoted, on one line, control bytes escaped.
@@ -14,8 +26,9 @@ std::string Quoted(const std::string& v) {
     return "'" + script::Printable(v, 200) + "'";
 }
 
-// One long option. `arg` names its value as --help does ("" for a switch, which takes none);
-// `set` takes the value and returns "" or the message for the player.
+// One long option. `arg` names its value as --help does ("" for a switch, which takes none;
+// in brackets for a value that may be left out); `set` takes the value and returns "" or the
+// message for the player.
 struct OptionSpec {
     const char* name;
     const char* arg;
@@ -75,6 +88,22 @@ std::string SetSize(Options& o, const std::string& v) {
     return "";
 }
 
+std::string SetEffort(Options& o, const std::string& v) {
+    long long n = 0;
+    if (!Digits(v, 1, 4096, &n)) return "--effort takes 1 to 4096, not " + Quoted(v);
+    o.effort = static_cast<int>(n);
+    return "";
+}
+
+std::string SetDaily(Options& o, const std::string& v) {
+    o.daily = true;
+    o.dailyDate = v;
+    if (!v.empty() && !IsDate(v)) return "--daily takes a date as YYYY-MM-DD, not " + Quoted(v);
+    return "";
+}
+
+bool Optional(const OptionSpec& spec) { return spec.arg[0] == '['; }
+
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs = {
         {"level", "N", SetLevel},
@@ -92,6 +121,10 @@ const std::vector<OptionSpec>& Specs() {
         {"headless", "", Flag(&Options::headless)},
         {"seed", "N", SetSeed},
         {"timings", "", Flag(&Options::timings)},
+        {"solve", "", Flag(&Options::solve)},
+        {"board", "FILE", Text(&Options::boardFile)},
+        {"effort", "N", SetEffort},
+        {"daily", "[DATE]", SetDaily},
         {"verbose", "", Flag(&Options::verbose)},
         {"version", "", Flag(&Options::version)},
         {"help", "", Flag(&Options::help)},
@@ -115,6 +148,13 @@ std::string UsageText() {
            "  --headless           no window: run a script with a fixed time step\n"
            "  --seed=N             seed the random source\n"
            "  --timings            print start-up phases in milliseconds, and frame counts on exit\n"
+           "  --solve              print the solver's best line for a board as JSON and exit:\n"
+           "                       the board of --level N --seed S, of --board FILE (a script's\n"
+           "                       board block), or of --daily\n"
+           "  --board=FILE         the board for --solve\n"
+           "  --effort=N           how hard --solve searches (1 to 4096, default 1024)\n"
+           "  --daily[=DATE]       play (or with --solve, solve) the daily board: today's, or\n"
+           "                       DATE's (YYYY-MM-DD)\n"
            "  --verbose            also print the game's log lines (warnings are always printed)\n"
            "  -h, --help           show this help and exit\n"
            "  --version            show the version and exit\n"
@@ -167,6 +207,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             }
         } else if (eq != std::string::npos) {
             value = a.substr(eq + 1);
+        } else if (Optional(*spec)) {
+            // Left out, or the next word when it is not an option.
+            if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) value = args[++i];
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
@@ -177,6 +220,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             *error = why;
             return false;
         }
+    }
+    if (o->solve) {
+        // One board: a dealt one (a mode and a seed), a laid-out one (its mode optional: a
+        // challenge board counts its moves), or the daily one.
+        const bool dealt = o->level && o->seed && o->boardFile.empty() && !o->daily;
+        const bool laidOut = !o->boardFile.empty() && !o->seed && !o->daily;
+        const bool daily = o->daily && !o->level && !o->seed && o->boardFile.empty();
+        if (!dealt && !laidOut && !daily) {
+            *error = "--solve needs one board: --level N --seed S, --board FILE or --daily";
+            return false;
+        }
+        return true;
+    }
+    if (!o->boardFile.empty() || o->effort) {
+        *error = "--board and --effort go with --solve";
+        return false;
     }
     if (o->headless && o->script.empty()) {
         *error = "--headless needs --script FILE (or --script - for standard input)";

@@ -22,6 +22,13 @@ struct Options {
     bool verbose = false;  // the game's log lines on stderr too (warnings always are)
     bool help = false;
     bool version = false;
+    // --solve: print the solver's line for a board instead of playing.
+    bool solve = false;
+    std::optional<int> effort;
+    std::string boardFile;
+    // --daily: the daily board; empty date: today's, by the local clock.
+    bool daily = false;
+    std::string dailyDate;  // YYYY-MM-DD
 };
 
 // Whether the run keeps its preferences in memory only: any script run (headless or in a
@@ -35,5 +42,7 @@ inline bool PrefsInMemory(const Options& o) {
 // escaped (the caller adds the pointer to --help).
 bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
 std::string UsageText();
+// Whether `s` is a calendar date written YYYY-MM-DD.
+bool IsDate(const std::string& s);
 
 }  // namespace hb

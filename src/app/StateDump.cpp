@@ -5,8 +5,10 @@
 
 #include "ads/AdInitialize.h"
 #include "ads/AdManager.h"
+#include "game/Daily.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
+#include "hud/GameHelp.h"
 #include "menus/KeyControls.h"
 #include "menus/MenuDump.h"
 #include "pieces/BoardCursor.h"
@@ -395,6 +397,43 @@ bool JsonMatches(const OrderedJson& expected, const OrderedJson& actual) {
     return expected == actual;
 }
 
+// The hint, par and daily sections of a game scene (null elsewhere, and daily only in a
+// daily game).
+static void AddHelpSections(const GameHelp* help, OrderedJson& d) {
+    if (!help) {
+        d["hint"] = nullptr;
+        d["par"] = nullptr;
+        d["daily"] = nullptr;
+        return;
+    }
+    OrderedJson hint = OrderedJson::object();
+    hint["shown"] = help->hintShown;
+    OrderedJson cells = OrderedJson::array();
+    for (const Cell& c : help->hintCells)
+        cells.push_back(OrderedJson::array({c.x, c.y}));
+    hint["cells"] = std::move(cells);
+    hint["score"] = help->hintScore;
+    d["hint"] = std::move(hint);
+
+    OrderedJson par = OrderedJson::object();
+    const std::optional<int> score = help->par();
+    par["ready"] = score.has_value();
+    par["score"] = score.value_or(0);
+    d["par"] = std::move(par);
+
+    const auto& game = CurrentDailyGame();
+    if (!game) {
+        d["daily"] = nullptr;
+        return;
+    }
+    OrderedJson daily = OrderedJson::object();
+    daily["date"] = game->date;
+    daily["seed"] = game->seed;
+    daily["best"] = PlayerPrefs::GetInt(kDailyBestKey);
+    daily["streak"] = PlayerPrefs::GetInt(kDailyStreakKey);
+    d["daily"] = std::move(daily);
+}
+
 OrderedJson StateJson(Engine& engine) {
     Scene* scene = engine.activeScene();
     OrderedJson d = OrderedJson::object();
@@ -444,6 +483,7 @@ OrderedJson StateJson(Engine& engine) {
     const AdManager* ads = FindInScene<AdManager>(scene);
     d["ads"] =
         ads ? AdsSection(engine, *ads, FindInScene<AdInitialize>(scene)) : OrderedJson(nullptr);
+    AddHelpSections(FindInScene<GameHelp>(scene), d);
     d["focus"] = FocusSection(scene);
     return d;
 }

@@ -11,6 +11,7 @@
 // drives the page by touch anyway.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -19,7 +20,10 @@
 #include "app/GameClient.h"
 #include "app/LifeCycle.h"
 #include "app/StateDump.h"
+#include "game/Deal.h"
 #include "game/GameManager.h"
+#include "game/Par.h"
+#include "game/Solver.h"
 #include "menus/KeyControls.h"
 #include "platform/Components.h"
 #include "platform/UI.h"
@@ -103,6 +107,20 @@ int Start() {
     app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
 
     // Rewarded ads through the page's placement API, or the test service's own card.
+    // The page shares through the system's share sheet where there is one, else the
+    // clipboard.
+    engine.shareHook = [](const std::string& text) {
+        EM_ASM(
+            {
+                const line = UTF8ToString($0);
+                if (navigator.share) {
+                    navigator.share({text : line}).catch(function() {});
+                } else if (navigator.clipboard) {
+                    navigator.clipboard.writeText(line).catch(function() {});
+                }
+            },
+            text.c_str());
+    };
     engine.testAds().showCard = true;
     app->ads = std::make_unique<WebAdService>(engine.testAds());
     engine.SetAds(app->ads.get());
@@ -221,6 +239,33 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
         const double cssY = (page.FramebufferHeight() - (vp.y + at.y)) / page.PixelRatio();
         app->lastText = "{\"x\":" + hb::FormatNumber(cssX) + ",\"y\":" + hb::FormatNumber(cssY) + "}";
     }
+    return app->lastText.c_str();
+}
+
+// For tools/bench-web.sh: the solver's costs in this page on one dealt board: a hint from
+// the full board, and par in 2 ms slices (its longest slice, the slices, par in all).
+EMSCRIPTEN_KEEPALIVE const char* hexbloom_solver_timings(int mode, int seed) {
+    hb::WebApp* app = hb::g_app;
+    if (!app) return "null";
+    const hb::BoardState board = hb::DealtBoard(mode, static_cast<uint64_t>(seed));
+    double t0 = emscripten_get_now();
+    hb::Solve(board, hb::kHintEffort);
+    const double hint = emscripten_get_now() - t0;
+    hb::ParWork work(board, {});
+    double slice = 0;
+    int slices = 0;
+    const double start = emscripten_get_now();
+    while (!work.Result()) {
+        t0 = emscripten_get_now();
+        work.OnFrame(false);
+        slice = std::max(slice, emscripten_get_now() - t0);
+        ++slices;
+    }
+    const double par = emscripten_get_now() - start;
+    app->lastText = "{\"hintMs\":" + hb::FormatNumber(hint) +
+                    ",\"longestSliceMs\":" + hb::FormatNumber(slice) +
+                    ",\"parMs\":" + hb::FormatNumber(par) +
+                    ",\"slices\":" + std::to_string(slices) + "}";
     return app->lastText.c_str();
 }
 

@@ -21,8 +21,10 @@
 #include "app/Options.h"
 #include "app/ScriptParser.h"
 #include "app/ScriptRunner.h"
+#include "app/SolveCommand.h"
 #include "app/Signals.h"
 #include "app/WindowScriptHost.h"
+#include "game/Daily.h"
 #include "platform/PrefStore.h"
 #include "platform/Printable.h"
 #include "platform/TestAdService.h"
@@ -295,6 +297,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     engine.SetAudio(audio.get());
     LaterStartup later(timings);
     StoppableClient client(engine, &font, audio.get());
+    engine.shareHook = [&window](const std::string& text) { window.SetClipboard(text); };
     if (!o.script.empty()) {
         audio->BeginOpen();
         later.Begin();
@@ -302,6 +305,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
         WindowScriptHost host(window, client);
         const int rc = RunScriptOption(o, engine, &host);
         engine.SetAudio(nullptr);
+        engine.shareHook = nullptr;
         return rc;
     }
 
@@ -309,12 +313,19 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     engine.testAds().showCard = true;
     // The shortcut into a game plays its mode for this run and leaves the stored choice alone.
     if (o.level) prefs::OverrideLevelSelected(*o.level);
+    // The daily board straight away: today's, or the day asked for.
+    if (o.daily) {
+        const std::string date = o.dailyDate.empty() ? LocalDate() : o.dailyDate;
+        CurrentDailyGame() = DailyGame{date, DailySeed(date)};
+        prefs::OverrideLevelSelected(kDailyLevel);
+    }
     // A new board every launch, unless a seed asks for a particular one.
     engine.random().Seed(o.seed ? *o.seed : std::random_device{}());
     engine.SetScreenSize(window.Viewport().width, window.Viewport().height);
     // A launch opens on the first scene of the build list (the intro); --level goes
     // straight into a game.
-    engine.LoadSceneNow(o.level ? scenes::kSampleScene : engine.buildList().front().name);
+    engine.LoadSceneNow(o.level || o.daily ? scenes::kSampleScene
+                                           : engine.buildList().front().name);
     timings.Mark("scene");
 
     LoopOptions lo;
@@ -333,6 +344,7 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     lo.reportFrames = o.timings;
     const int rc = RunDesktopLoop(window, client, lo);
     engine.SetAudio(nullptr);
+    engine.shareHook = nullptr;
     return rc;
 }
 #endif
@@ -358,6 +370,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "hexbloom: %s (try --help)\n", error.c_str());
         return 2;
     }
+    if (o.solve) return RunSolve(o, std::cout, std::cerr);
     timings = Timings(o.timings);
     CatchStopSignals(/*restartCalls=*/!o.headless);
 

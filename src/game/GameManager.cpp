@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/Daily.h"
 #include "game/GameHud.h"
 #include "pieces/MouseManager.h"
 #include "prefs/Prefs.h"
@@ -14,6 +15,9 @@ Ref<GameManager> GameManager::instance;
 
 void GameManager::Start() {
     instance = this;
+    // The daily board is dealt from its date, so every start of it (restart too) deals it
+    // again.
+    if (const auto& daily = CurrentDailyGame()) engine().random().Seed(daily->seed);
     DetectLevel();
     InstantiateBoard();
 }

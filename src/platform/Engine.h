@@ -141,6 +141,14 @@ class Engine {
     const std::vector<std::string>& announcements() const { return announcements_; }
 
     void Quit() { quitRequested_ = true; }
+    // Hands a line of text to the player's clipboard (or the system's share sheet, where the
+    // backend has one); the last line shared is kept, for a headless run to read.
+    void Share(const std::string& text) {
+        shared_ = text;
+        if (shareHook) shareHook(text);
+    }
+    const std::string& lastShared() const { return shared_; }
+    std::function<void(const std::string&)> shareHook;  // set by a backend that can share
     // A backend that has no way to end the program (a page) says so before the first scene.
     void SetCanQuit(bool can) { canQuit_ = can; }
     bool canQuit() const { return canQuit_; }
@@ -193,6 +201,7 @@ class Engine {
     int quietFrames_ = 0;
     double requestedFrame_ = -1;  // < 0: none
     bool quitRequested_ = false;
+    std::string shared_;
     uint64_t nextObjectId_ = 1;
     std::function<void()> afterStart_;
     std::vector<std::function<void()>> posted_;

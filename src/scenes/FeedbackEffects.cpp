@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/HexBoard.h"
+#include "hud/GameHelp.h"
 #include "hud/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
@@ -139,9 +140,24 @@ bool Selection::Track(const GameManager& gm) {
             nowPositions.push_back(o->transform().position());
         }
     }
+    // A hint borrows the selection's outline for its group, without selecting it.
+    const GameHelp* help = GameHelp::instance.get();
+    const bool nowHint = help && help->hintShown;
+    if (nowHint) {
+        nowCells.clear();
+        nowPositions.clear();
+        for (const Cell& c : help->hintCells) {
+            GameObject* o = grid(c.x, c.y).get();
+            if (!o) continue;
+            nowCells.push_back(HexBoard::Slot(c));
+            nowPositions.push_back(o->transform().position());
+        }
+    }
     if (nowCells == cells && nowPositions == positions) return false;
     cells = std::move(nowCells);
     positions = std::move(nowPositions);
+    hint = nowHint;
+    hintScore = nowHint ? help->hintScore : 0;
     return true;
 }
 
@@ -422,7 +438,7 @@ void GroupValue::Track(const FeedbackView& v, const Selection& selection, bool c
     for (const Piece& piece : v.game.adjacents) {
         if (piece && piece->GetComponent<MouseManager>()) ++entries;
     }
-    value_ = Feedback::PopValue(entries);
+    value_ = selection.hint ? selection.hintScore : Feedback::PopValue(entries);
 }
 
 void GroupValue::AddBounds(const FeedbackView& v, const Selection& selection, Rect* r) const {

@@ -66,6 +66,8 @@ enum : uint64_t {
 struct Selection {
     std::vector<int> cells;  // the cells' slots (HexBoard::Slot)
     std::vector<Vector3> positions;
+    bool hint = false;  // the cells are a shown hint's group, not a selection
+    int hintScore = 0;  // the hint's pop's points
     bool empty() const { return cells.empty(); }
     // Reads the board again; true when the selection changed.
     bool Track(const GameManager& game);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hud/NumberText.h"
+#include "menus/DailyEntry.h"
 #include "menus/KeyControls.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuSelectionManager.h"
@@ -496,6 +497,19 @@ void BuildMenuScreen(Scene& scene) {
         click);
     // Where the program cannot end itself (a page) the control is there, hidden.
     exit->gameObject()->SetActive(Application::canQuit());
+
+    // Today's board, its par under it once known.
+    auto* daily = scene.CreateObject("DailyEntry")->AddComponent<DailyEntry>();
+    MakeButton(
+        scene, "DailyButton", canvas, At({1, 1}, {-36, -52}, {220, 92}, {1, 1}), "daily",
+        ButtonStyle::Secondary,
+        [d = Ref<DailyEntry>(daily)] {
+            if (d) d->Play();
+        },
+        click);
+    daily->parText = MakeLabel(scene, "DailyParText", canvas,
+                               At({1, 1}, {-36, -150}, {320, 52}, {1, 1}), "", 36, kHighlight,
+                               Text::Align::Right);
 
     GameObject* confirm = MakeRect(scene, "ExitConfirm", canvas, Fill());
     *question = confirm;

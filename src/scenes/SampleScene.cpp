@@ -253,6 +253,10 @@ void BuildSampleScene(Scene& scene) {
     ads->_showAdButton = showAd ? showAd->GetComponent<Button>() : nullptr;
     DecorateShowAdButton(scene, ads->_showAdButton.get());
     BuildLevelBanner(scene, canvasObject);
+    Ref<GUIManager> guiRef = gui;
+    BuildGameHelp(scene, canvasObject, [guiRef] {
+        if (guiRef) guiRef->PlaySelectSFX();
+    });
 
     // Added last, so that the objects above keep their places (and ids) in the scene.
     AddMotionSwitch(scene, gui);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/UI.h"
 
 namespace hb {
 class GameManager;
@@ -37,6 +38,8 @@ void BuildMenuScreen(Scene& scene);
 // The game scene's interface: every HUD panel, label and control under `canvas`, wired
 // to the HUD controller and the board controller.
 void BuildHud(Scene& scene, GameObject* canvas, GUIManager* gui, GameManager* game);
+// The hint, par and share controls of the game scene (after everything else on the canvas).
+void BuildGameHelp(Scene& scene, GameObject* canvas, const ClickHandler& clickSound);
 // The "motion" switch on the pause card, under music and sounds.
 void AddMotionSwitch(Scene& scene, GUIManager* gui);
 // The line that says when best scores can't be saved or a damaged settings file was kept

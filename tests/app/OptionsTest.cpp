@@ -62,6 +62,19 @@ TEST(OptionsTest, MistakesAreRefusedWithAReason) {
         // After "--" come operands, and the game takes none.
         {{"--", "--help"}, "unexpected argument '--help'"},
         {{"--level", "2", "--", "a.hbs"}, "unexpected argument 'a.hbs'"},
+        {{"--solve"}, "--solve needs one board: --level N --seed S, --board FILE or --daily"},
+        {{"--solve", "--level", "6"}, ""},
+        {{"--solve", "--level", "6", "--seed", "1", "--daily"}, ""},
+        {{"--solve", "--board", "b.hbs", "--seed", "1"}, ""},
+        {{"--solve", "--daily", "--level", "0"}, ""},
+        {{"--solve", "--daily", "2027-02-29"}, "--daily takes a date as YYYY-MM-DD, not '2027-02-29'"},
+        {{"--solve", "--daily", "2027-1-2"}, ""},
+        {{"--solve", "--daily", "tomorrow"}, ""},
+        {{"--solve", "--daily", "--effort", "0"}, "--effort takes 1 to 4096, not '0'"},
+        {{"--effort", "5"}, "--board and --effort go with --solve"},
+        {{"--solve", "--daily", "--effort", " 5"}, "--effort takes 1 to 4096, not ' 5'"},
+        {{"--solve", "--daily", "2027-01-0\x1b"},
+         "--daily takes a date as YYYY-MM-DD, not '2027-01-0\\x1b'"},
         // Numbers are whole and bare: nothing the C library would quietly skip or take.
         {{"--level", " 3"}, "--level takes 0 to 9, not ' 3'"},
         {{"--level", "3 "}, "--level takes 0 to 9, not '3 '"},
@@ -114,6 +127,21 @@ TEST(OptionsTest, TakesTheWholeRangeOfLevelsAndSeeds) {
     EXPECT_EQ(Parse({"--seed", "18446744073709551615"}).seed, UINT64_MAX);
     EXPECT_EQ(Parse({"--after", "0.5"}).screenshotAfter, 0.5);
     EXPECT_EQ(Parse({"--size", "64x16384"}).height, 16384);
+}
+
+TEST(OptionsTest, SolveTakesOneBoardAndAnEffort) {
+    const Options dealt = Parse({"--solve", "--level", "3", "--seed", "9", "--effort", "4096"});
+    EXPECT_TRUE(dealt.solve);
+    EXPECT_EQ(dealt.level, 3);
+    EXPECT_EQ(dealt.seed, 9u);
+    EXPECT_EQ(dealt.effort, 4096);
+    // A laid-out board may say which mode it is played in.
+    EXPECT_EQ(Parse({"--solve", "--board", "b.hbs", "--level", "3"}).boardFile, "b.hbs");
+    // The daily date is optional, also before another option.
+    const Options today = Parse({"--solve", "--daily", "--effort", "2"});
+    EXPECT_TRUE(today.daily);
+    EXPECT_EQ(today.dailyDate, "");
+    EXPECT_EQ(Parse({"--daily", "2028-02-29", "--solve"}).dailyDate, "2028-02-29");
 }
 
 }  // namespace

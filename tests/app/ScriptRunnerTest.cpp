@@ -299,12 +299,16 @@ TEST(StateDump, KeepsItsSectionsInOrderAndNullsWhatTheSceneLacks) {
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"scene", "buildIndex", "frame", "time", "prefs",
                                               "log", "sounds", "mixer", "game", "hud", "ui", "menu",
-                                              "splash", "music", "ads", "focus"}));
+                                              "splash", "music", "ads", "hint", "par", "daily",
+                                              "focus"}));
     EXPECT_EQ(d["scene"], "Controls");
     EXPECT_EQ(d["buildIndex"], 5);
     EXPECT_TRUE(d["game"].is_null());
     EXPECT_TRUE(d["hud"].is_null());
     EXPECT_TRUE(d["ads"].is_null());
+    EXPECT_TRUE(d["hint"].is_null());
+    EXPECT_TRUE(d["par"].is_null());
+    EXPECT_TRUE(d["daily"].is_null());
     EXPECT_TRUE(d["focus"].is_null());
     EXPECT_EQ(ToJsonText(d["mixer"]), R"({"Music":null,"Effects":null,"Effects2":null})");
     // Every control in creation order, shown or not, with its label.

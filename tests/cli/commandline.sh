@@ -44,6 +44,24 @@ check screenshot-folder-missing 2 \
     "hexbloom: cannot write screenshot $tmp/no/shot.png: folder $tmp/no: No such file or directory (try --help)" -- \
     "$bin" --screenshot "$tmp/no/shot.png"
 
+# --solve: one board or a usage mistake; the line is the same run after run, and the daily
+# board of a date is the classic five-colour board its number seeds.
+check solve-no-board 2 \
+    "hexbloom: --solve needs one board: --level N --seed S, --board FILE or --daily (try --help)" -- \
+    "$bin" --solve --level 6
+check solve-board-missing 2 "hexbloom: cannot read board file $tmp/none.hbs" -- \
+    "$bin" --solve --board "$tmp/none.hbs"
+check solve-dealt 0 "" -- "$bin" --solve --level 6 --seed 20270102 --effort 4
+cp "$tmp/out" "$tmp/dealt"
+check solve-daily 0 "" -- "$bin" --solve --daily 2027-01-02 --effort 4
+if [ "$(wc -l <"$tmp/dealt")" -eq 1 ] &&
+    grep -Eq '^\{"level": 6, "seed": 20270102, "effort": 4, "score": [0-9]+, "cleared": (true|false), "moves": \[\[[0-9], [0-9]\](, \[[0-9], [0-9]\])*\]\}$' "$tmp/dealt" &&
+    cmp -s "$tmp/dealt" "$tmp/out"; then
+    ok
+else
+    bad "solve-line: $(cat "$tmp/dealt") / $(cat "$tmp/out")"
+fi
+
 # --prefs at something that is not a file: refused, and the thing is left as it was.
 mkdir "$tmp/folder"
 check prefs-folder 2 "hexbloom: --prefs $tmp/folder: $tmp/folder is a folder (try --help)" -- \

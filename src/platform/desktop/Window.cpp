@@ -182,6 +182,10 @@ void Window::SetIcon(const std::vector<WindowIcon>& sizes) {
     glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.data());
 }
 
+void Window::SetClipboard(const std::string& text) {
+    if (window_) glfwSetClipboardString(window_, text.c_str());
+}
+
 bool Window::Open(const WindowOptions& options, std::string* error) {
     Close();
     auto fail = [&](const std::string& cause) {

@@ -69,6 +69,9 @@ class Window {
     // the size that suits it. Where the system takes no icons (Wayland), nothing happens.
     void SetIcon(const std::vector<WindowIcon>& sizes);
 
+    // Puts a line of text on the system clipboard.
+    void SetClipboard(const std::string& text);
+
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     bool Fullscreen() const { return fullscreen_; }
