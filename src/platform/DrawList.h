@@ -163,6 +163,19 @@ class DrawList {
         AddTriangle(a, b, c);
         AddTriangle(a, c, d);
     }
+    // Untextured band from a to b, `half` wide on each side of the line (nothing when a == b).
+    void AddBand(Vector2 a, Vector2 b, float half, uint32_t rgba) {
+        const Vector2 d = b - a;
+        const float len = d.Length();
+        if (len <= 0) return;
+        const Vector2 n{-d.y / len * half, d.x / len * half};
+        const uint32_t v0 = AddVertex(a.x + n.x, a.y + n.y, rgba);
+        const uint32_t v1 = AddVertex(b.x + n.x, b.y + n.y, rgba);
+        const uint32_t v2 = AddVertex(b.x - n.x, b.y - n.y, rgba);
+        const uint32_t v3 = AddVertex(a.x - n.x, a.y - n.y, rgba);
+        AddTriangle(v0, v1, v2);
+        AddTriangle(v0, v2, v3);
+    }
 
   private:
     template <typename T>

@@ -5,7 +5,7 @@
 
 #include "game/HexBoard.h"
 #include "hud/GameHelp.h"
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"
@@ -59,19 +59,6 @@ Rect Around(Vector2 c, float halfW, float halfH) {
 Vector3 Corner(Vector3 centre, float radius, int k) {
     const float a = (90.0f + 60.0f * static_cast<float>(k)) * kPi / 180.0f;
     return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z};
-}
-
-void Quad(DrawList& list, Vector2 a, Vector2 b, float half, uint32_t rgba) {
-    const Vector2 d = b - a;
-    const float len = d.Length();
-    if (len <= 0) return;
-    const Vector2 n{-d.y / len * half, d.x / len * half};
-    const uint32_t v0 = list.AddVertex(a.x + n.x, a.y + n.y, rgba);
-    const uint32_t v1 = list.AddVertex(b.x + n.x, b.y + n.y, rgba);
-    const uint32_t v2 = list.AddVertex(b.x - n.x, b.y - n.y, rgba);
-    const uint32_t v3 = list.AddVertex(a.x - n.x, a.y - n.y, rgba);
-    list.AddTriangle(v0, v1, v2);
-    list.AddTriangle(v0, v2, v3);
 }
 
 // Text with a dark halo round it and a soft shadow under it, so it reads on every piece
@@ -412,7 +399,7 @@ void GroupOutline::Draw(FeedbackPainter& p) const {
             const uint32_t rgba = color.Packed();
             for (const Segment& s : segments_) {
                 const Vector2 a = p.view.Screen(s.a), b = p.view.Screen(s.b);
-                Quad(p.list, a, b, halfWidth, rgba);
+                p.list.AddBand(a, b, halfWidth, rgba);
                 uidraw::FillCircle(p.list, a, halfWidth, color, 0.8f);
             }
         }

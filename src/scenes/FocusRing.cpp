@@ -13,19 +13,6 @@ constexpr float kPi = 3.14159265f;
 const Color kRing{1.0f, 0.86f, 0.35f, 1};     // warm and bright on every piece colour
 const Color kRingEdge{0.03f, 0.04f, 0.09f, 0.9f};  // a dark line beside it on light pieces
 
-void Band(DrawList& list, Vector2 a, Vector2 b, float half, uint32_t rgba) {
-    const Vector2 d = b - a;
-    const float len = d.Length();
-    if (len <= 0) return;
-    const Vector2 n{-d.y / len * half, d.x / len * half};
-    const uint32_t v0 = list.AddVertex(a.x + n.x, a.y + n.y, rgba);
-    const uint32_t v1 = list.AddVertex(b.x + n.x, b.y + n.y, rgba);
-    const uint32_t v2 = list.AddVertex(b.x - n.x, b.y - n.y, rgba);
-    const uint32_t v3 = list.AddVertex(a.x - n.x, a.y - n.y, rgba);
-    list.AddTriangle(v0, v1, v2);
-    list.AddTriangle(v0, v2, v3);
-}
-
 }  // namespace
 
 GameObject* FocusRing::FocusedControl() const {
@@ -92,7 +79,7 @@ void FocusRing::Draw(UIDrawContext& ctx, const Rect& /*screenRect*/) {
     for (const auto& [h, color] : {std::pair{half + std::max(1.5f, 0.025f * ppu), kRingEdge},
                                    std::pair{half, kRing}}) {
         for (int i = 0; i < 6; ++i) {
-            Band(list, corners[i], corners[(i + 1) % 6], h, color.Packed());
+            list.AddBand(corners[i], corners[(i + 1) % 6], h, color.Packed());
             uidraw::FillCircle(list, corners[i], h, color, 0.8f);
         }
     }
