@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/NumberText.h"
+
 namespace hb {
 
 namespace {
@@ -75,12 +77,7 @@ DailyRecord EndGame(const DailyRecord& kept, int score) {
     return r;
 }
 
-std::string GroupedNumber(int n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<int64_t>(n) : n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return n < 0 ? "-" + digits : digits;
-}
+std::string GroupedNumber(int n) { return Grouped(n); }
 
 std::string ShareLine(const std::string& date, int score, std::optional<int> par) {
     std::string line = "Hexbloom daily " + date + ": " + GroupedNumber(score);

@@ -6,7 +6,7 @@
 #include "game/BoardState.h"
 #include "game/GameManager.h"
 #include "hud/AudioSettings.h"
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "prefs/Prefs.h"
 
 namespace hb {

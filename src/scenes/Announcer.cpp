@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "game/NumberText.h"
 #include "scenes/Feedback.h"
 
 namespace hb::scenes {
 
-std::string Announcer::Grouped(int n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return (n < 0 ? "-" : "") + digits;
-}
+std::string Announcer::Grouped(int n) { return hb::Grouped(n); }
 
 void Announcer::Update() {
     const GameManager* gm = game.get();

@@ -5,7 +5,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"

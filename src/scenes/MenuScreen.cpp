@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "menus/DailyEntry.h"
 #include "menus/KeyControls.h"
 #include "menus/LevelSelection.h"

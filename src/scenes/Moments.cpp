@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "platform/Scene.h"
 #include "platform/text/Font.h"

@@ -7,7 +7,7 @@
 
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "pieces/MouseManager.h"
 #include "prefs/Prefs.h"
 #include "platform/Engine.h"

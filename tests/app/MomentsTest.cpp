@@ -9,7 +9,7 @@
 #include "ScriptTestUtil.h"
 #include "game/GameManager.h"
 #include "hud/GUIManager.h"
-#include "hud/NumberText.h"
+#include "game/NumberText.h"
 #include "platform/Scene.h"
 #include "platform/audio/AudioDevice.h"
 #include "scenes/HudWidgets.h"

@@ -142,6 +142,7 @@ TEST(OptionsTest, SolveTakesOneBoardAndAnEffort) {
     EXPECT_TRUE(today.daily);
     EXPECT_EQ(today.dailyDate, "");
     EXPECT_EQ(Parse({"--daily", "2028-02-29", "--solve"}).dailyDate, "2028-02-29");
+    EXPECT_EQ(Parse({"--solve", "--daily=2028-02-29", "--effort=7"}).dailyDate, "2028-02-29");
 }
 
 }  // namespace
