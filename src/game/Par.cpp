@@ -12,8 +12,10 @@
 namespace hb {
 
 namespace {
-// Work between two looks at the clock or at a stop request: a few tenths of a millisecond.
+#ifdef HEXBLOOM_PAR_THREAD
+// The thread's work between two looks at a stop request: a few tenths of a millisecond.
 constexpr int64_t kPopsPerCheck = 64;
+#endif
 // A scripted run works on par by a fixed amount a frame, so that a replay shows it at the
 // same frame every time: a few milliseconds' worth, done within the board's reveal.
 constexpr int64_t kScriptedPopsPerFrame = 8000;
