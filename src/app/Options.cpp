@@ -29,7 +29,7 @@ std::string Quoted(const std::string& v) {
 // One long option. `arg` names its value as --help does ("" for a switch, which takes none;
 // in brackets for a value that may be left out); `set` takes the value and returns "" or the
 // message for the player.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* arg;
     std::function<std::string(Options&, const std::string&)> set;
@@ -102,10 +102,10 @@ std::string SetDaily(Options& o, const std::string& v) {
     return "";
 }
 
-bool Optional(const OptionSpec& spec) { return spec.arg[0] == '['; }
+bool Optional(const OptionEntry& entry) { return entry.arg[0] == '['; }
 
-const std::vector<OptionSpec>& Specs() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionEntry>& Entries() {
+    static const std::vector<OptionEntry> entries = {
         {"level", "N", SetLevel},
         {"size", "WxH", SetSize},
         {"fullscreen", "", Flag(&Options::fullscreen)},
@@ -129,7 +129,7 @@ const std::vector<OptionSpec>& Specs() {
         {"version", "", Flag(&Options::version)},
         {"help", "", Flag(&Options::help)},
     };
-    return specs;
+    return entries;
 }
 
 }  // namespace
@@ -191,23 +191,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         }
         const size_t eq = a.find('=');
         const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : Specs()) {
-            if (name == s.name) spec = &s;
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : Entries()) {
+            if (name == s.name) entry = &s;
         }
-        if (!spec) {
+        if (!entry) {
             *error = "unknown option " + Quoted(eq == std::string::npos ? a : a.substr(0, eq));
             return false;
         }
         std::string value;
-        if (*spec->arg == '\0') {
+        if (*entry->arg == '\0') {
             if (eq != std::string::npos) {
                 *error = "option --" + name + " takes no value, not " + Quoted(a.substr(eq + 1));
                 return false;
             }
         } else if (eq != std::string::npos) {
             value = a.substr(eq + 1);
-        } else if (Optional(*spec)) {
+        } else if (Optional(*entry)) {
             // Left out, or the next word when it is not an option.
             if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) value = args[++i];
         } else if (i + 1 < args.size()) {
@@ -216,7 +216,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             *error = "option --" + name + " needs a value";
             return false;
         }
-        if (const std::string why = spec->set(*o, value); !why.empty()) {
+        if (const std::string why = entry->set(*o, value); !why.empty()) {
             *error = why;
             return false;
         }

@@ -177,12 +177,12 @@ class LineParser;
 // A command of the script language: its word, what it becomes, its usage line, and either
 // the arguments it takes (read in order, counted from them) or, for the few whose reading
 // is their own, a handler that does it all.
-struct CommandSpec {
+struct CommandEntry {
     const char* word;
     Op op;
     const char* usage;
     std::array<Arg, 5> args{};
-    bool (LineParser::*handler)(const CommandSpec&, Command*) = nullptr;
+    bool (LineParser::*handler)(const CommandEntry&, Command*) = nullptr;
 };
 
 class LineParser {
@@ -196,24 +196,24 @@ class LineParser {
     const std::string& why() const { return why_; }
 
     // The handlers of the commands that do not fit a list of arguments.
-    bool Dt(const CommandSpec& spec, Command* c) {
-        if (!Args(1, 1, spec.usage) || !Real(1, "dt", c)) return false;
+    bool Dt(const CommandEntry& entry, Command* c) {
+        if (!Args(1, 1, entry.usage) || !Real(1, "dt", c)) return false;
         if (!(c->reals[0] >= 1e-6 && c->reals[0] <= 1)) {
             return Fail("dt: a frame lasts from 0.000001 to 1 seconds, got " + Quote(t_[1].text));
         }
         return true;
     }
 
-    bool Rng(const CommandSpec& spec, Command* c) {
-        if (!Args(1, 1 << 20, spec.usage)) return false;
+    bool Rng(const CommandEntry& entry, Command* c) {
+        if (!Args(1, 1 << 20, entry.usage)) return false;
         for (size_t i = 1; i < t_.size(); ++i) {
             if (!Int(i, INT32_MIN, INT32_MAX, "rng value", c)) return false;
         }
         return true;
     }
 
-    bool Settle(const CommandSpec& spec, Command* c) {
-        if (!Args(0, 1, spec.usage)) return false;
+    bool Settle(const CommandEntry& entry, Command* c) {
+        if (!Args(0, 1, entry.usage)) return false;
         if (t_.size() == 2) {
             if (!Real(1, "settle", c)) return false;
             if (!(c->reals[0] > 0)) return Fail("settle: the time limit must be above 0");
@@ -224,8 +224,8 @@ class LineParser {
         return true;
     }
 
-    bool Ad(const CommandSpec& spec, Command* c) {
-        if (!Args(1, 1, spec.usage)) return false;
+    bool Ad(const CommandEntry& entry, Command* c) {
+        if (!Args(1, 1, entry.usage)) return false;
         c->text = t_[1].text;
         if (c->text != "complete" && c->text != "skip" && c->text != "fail-load" &&
             c->text != "fail-show") {
@@ -235,8 +235,8 @@ class LineParser {
         return true;
     }
 
-    bool Pref(const CommandSpec& spec, Command* c) {
-        if (!Args(3, 1 << 20, spec.usage)) return false;
+    bool Pref(const CommandEntry& entry, Command* c) {
+        if (!Args(3, 1 << 20, entry.usage)) return false;
         c->text = t_[1].text;
         const std::string& kind = t_[2].text;
         if (kind == "int") {
@@ -267,8 +267,8 @@ class LineParser {
         return Fail("pref: the kind is 'int' or 'str', got " + Quote(kind));
     }
 
-    bool ReadKey(const CommandSpec& spec, Command* c) {
-        if (!Args(1, 2, spec.usage)) return false;
+    bool ReadKey(const CommandEntry& entry, Command* c) {
+        if (!Args(1, 2, entry.usage)) return false;
         c->text = t_[1].text;
         Key key;
         if (!KeyFromName(c->text, &key)) {
@@ -286,8 +286,8 @@ class LineParser {
         return true;
     }
 
-    bool Touch(const CommandSpec& spec, Command* c) {
-        if (!Args(3, 3, spec.usage)) return false;
+    bool Touch(const CommandEntry& entry, Command* c) {
+        if (!Args(3, 3, entry.usage)) return false;
         const std::string& phase = t_[1].text;
         if (phase == "down") {
             c->op = Op::TouchDown;
@@ -301,8 +301,8 @@ class LineParser {
         return Pixel(2, c) && Pixel(3, c);
     }
 
-    bool Expect(const CommandSpec& spec, Command* c) {
-        if (!Args(2, 1 << 20, spec.usage)) return false;
+    bool Expect(const CommandEntry& entry, Command* c) {
+        if (!Args(2, 1 << 20, entry.usage)) return false;
         c->text = t_[1].text;
         if (!ValidPointer(c->text)) return BadPointer(c->text);
         const std::string text = RestFrom(line_, t_, 2);
@@ -334,16 +334,16 @@ class LineParser {
     }
 
     // Reads the arguments a command lists, in order.
-    bool Listed(const CommandSpec& spec, Command* c) {
+    bool Listed(const CommandEntry& entry, Command* c) {
         size_t min = 0, max = 0;
-        for (const Arg& a : spec.args) {
+        for (const Arg& a : entry.args) {
             if (a.kind == Arg::None) break;
             max = a.kind == Arg::Rest ? 1 << 20 : max + 1;
             if (!a.optional) ++min;
         }
-        if (!Args(min, max, spec.usage)) return false;
-        for (size_t k = 0; k < spec.args.size() && spec.args[k].kind != Arg::None; ++k) {
-            if (!One(spec.args[k], k + 1, c)) return false;
+        if (!Args(min, max, entry.usage)) return false;
+        for (size_t k = 0; k < entry.args.size() && entry.args[k].kind != Arg::None; ++k) {
+            if (!One(entry.args[k], k + 1, c)) return false;
         }
         return true;
     }
@@ -438,7 +438,7 @@ class LineParser {
 // Every command of the language, in no particular order. A new command is one row here and
 // its Op; one that takes a name and an optional word would read
 //     {"name", Op::Name, "name WORD [more]", {WordArg(), LiteralArg("more", "the word")}},
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"seed", Op::Seed, "seed N", {UnsignedArg("seed")}},
     {"screen", Op::Screen, "screen W H",
      {IntArg(1, 16384, "screen width"), IntArg(1, 16384, "screen height")}},
@@ -470,10 +470,10 @@ const CommandSpec kCommands[] = {
 bool LineParser::Parse(Command* c) {
     c->line = number_;
     const std::string& w = t_[0].text;
-    for (const CommandSpec& spec : kCommands) {
-        if (w != spec.word) continue;
-        c->op = spec.op;
-        return spec.handler ? (this->*spec.handler)(spec, c) : Listed(spec, c);
+    for (const CommandEntry& entry : kCommands) {
+        if (w != entry.word) continue;
+        c->op = entry.op;
+        return entry.handler ? (this->*entry.handler)(entry, c) : Listed(entry, c);
     }
     if (IsRowStart(w)) {
         return Fail("a board row outside a board (rows follow a 'board' line directly)");
