@@ -420,10 +420,12 @@ void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
 
 void Window::Present(const DrawList& list) {
     if (!window_) return;
-    // With the last picture kept, only what changed since it is drawn again. A changed
-    // atlas may have moved glyphs that nothing else tells apart: then all of it.
-    const uint64_t atlasVersion = list.atlas ? list.atlas->version : 0;
-    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
+    // With the last picture kept, only what changed since it is drawn again. An atlas
+    // whose glyphs moved changes what the same vertices show, which nothing else tells
+    // apart: then all of it. A glyph newly baked into free space (a score's new digit)
+    // moves nothing, and the quads that show it are damage like any other change.
+    const uint64_t atlasLayout = list.atlas ? list.atlas->layout : 0;
+    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasLayout != lastAtlasLayout_)
         damage_.Forget();
     const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
     // Nothing on screen changed (an effect that steps slower than the frames): the kept
@@ -435,7 +437,7 @@ void Window::Present(const DrawList& list) {
     if (partial) damage_.IndicesReaching(list, damageRects_, &damageIndices_);
     Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
     lastAtlas_ = list.atlas;
-    lastAtlasVersion_ = atlasVersion;
+    lastAtlasLayout_ = atlasLayout;
     glfwSwapBuffers(window_);
     // Kept for screenshots, which must draw it again when the picture is not kept.
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy

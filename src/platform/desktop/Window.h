@@ -133,7 +133,7 @@ class Window {
     bool hasFrame_ = false;
     bool preserved_ = false;          // the back buffer keeps the last picture
     const AtlasImage* lastAtlas_ = nullptr;
-    uint64_t lastAtlasVersion_ = 0;
+    uint64_t lastAtlasLayout_ = 0;
     DamageTracker damage_;
     std::vector<PixelRect> damageRects_;
     std::vector<uint32_t> damageIndices_;  // the triangles that reach them
