@@ -137,10 +137,11 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     atlasUniform_ = glGetUniformLocation(program_, "u_atlas");
     solidViewportUniform_ = glGetUniformLocation(solidProgram_, "u_viewport");
 
-    GLuint buffers[2];
-    glGenBuffers(2, buffers);
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
     vbo_ = buffers[0];
     ibo_ = buffers[1];
+    groundVbo_ = buffers[2];
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -164,6 +165,8 @@ void GlRenderer::Shutdown() {
     if (solidProgram_) glDeleteProgram(solidProgram_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (groundVbo_) glDeleteBuffers(1, &groundVbo_);
+    groundVbo_ = 0;
     if (texture_) glDeleteTextures(1, &texture_);
     program_ = solidProgram_ = vbo_ = ibo_ = texture_ = 0;
     uploadedAtlas_ = nullptr;
@@ -288,18 +291,25 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
         glBindTexture(GL_TEXTURE_2D, texture_);
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
-    const GLsizei stride = sizeof(DrawVertex);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(DrawVertex, x)));
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(DrawVertex, u)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(DrawVertex, rgba)));
+    if (only) {
+        // The ground each rectangle starts from: the clear colour, as an opaque quad over
+        // the viewport that the scissor cuts down. The same pixels as a clear, but a
+        // scissored clear makes this driver build a shader of its own on first use (6 ms
+        // in the first frame drawn in part).
+        const uint32_t rgba = Color(c.r, c.g, c.b, 1).Packed();
+        const DrawVertex ground[4] = {{0, 0, list.whiteU, list.whiteV, rgba},
+                                      {vw, 0, list.whiteU, list.whiteV, rgba},
+                                      {0, vh, list.whiteU, list.whiteV, rgba},
+                                      {vw, vh, list.whiteU, list.whiteV, rgba}};
+        glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof ground, ground, GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    PointAttributes();
 
     if (!only) {
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -312,7 +322,12 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
             const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
-            glClear(GL_COLOR_BUFFER_BIT);
+            Use(Pass::Opaque);
+            glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
+            PointAttributes();
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            PointAttributes();
             const std::vector<uint32_t>& indices = perRect ? (*onlyIndices)[i] : list.indices;
             if (indices.empty()) continue;
             DrawAll(list, indices, uploaded);
@@ -323,6 +338,16 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glDisableVertexAttribArray(kUv);
     glDisableVertexAttribArray(kColor);
     glEnable(GL_BLEND);
+}
+
+void GlRenderer::PointAttributes() {
+    const GLsizei stride = sizeof(DrawVertex);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, x)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, rgba)));
 }
 
 void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& listIndices,

@@ -54,6 +54,8 @@ class GlRenderer {
 
   private:
     void UploadAtlas(const AtlasImage* atlas);
+    // Points the vertex attributes into the bound array buffer, laid out as DrawVertex.
+    void PointAttributes();
     void Use(Pass pass);
     void FoldShortOpaqueRuns();
     // Draws `count` indices starting at `first` of the uploaded index buffer.
@@ -67,6 +69,7 @@ class GlRenderer {
 
     bool use32_ = false;
     unsigned program_ = 0, solidProgram_ = 0, vbo_ = 0, ibo_ = 0, texture_ = 0;
+    unsigned groundVbo_ = 0;  // the quad a partial frame's rectangles start from
     int viewportUniform_ = -1, atlasUniform_ = -1, solidViewportUniform_ = -1;
     int passInUse_ = -1;
     // Runs of triangles of one pass, as ranges of the list's indices.
