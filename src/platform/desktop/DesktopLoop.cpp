@@ -139,6 +139,7 @@ int RunDesktopLoop(Window& window, FrameClient& client, const LoopOptions& optio
             if (firstFrame) {
                 if (options.onPhase) options.onPhase("first frame");
                 if (options.afterFirstFrame) options.afterFirstFrame();
+                window.PrepareForPartialFrames();
             }
             firstFrame = false;
         }

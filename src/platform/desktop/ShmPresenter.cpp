@@ -168,6 +168,10 @@ bool ShmPresenter::Resize(int w, int h) {
     return true;
 }
 
+void ShmPresenter::Warm() {
+    if (IsOpen()) Show({{0, 0, 1, 1}}, width_, height_);
+}
+
 bool ShmPresenter::ReadWindow(GLFWwindow* window, std::vector<uint8_t>* rgb, int* w, int* h) {
     const auto getDisplay = GlfwFunction<Display* (*)()>("glfwGetX11Display");
     const auto getWindow = GlfwFunction<::Window (*)(GLFWwindow*)>("glfwGetX11Window");

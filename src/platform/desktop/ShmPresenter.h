@@ -46,6 +46,10 @@ class ShmPresenter {
     // the server copy them into the window. False when it could not (the caller swaps).
     bool Show(const std::vector<PixelRect>& rects, int framebufferW, int framebufferH);
 
+    // Reads one pixel back and shows it, so that the first real frame does not pay for
+    // the read-back path's and the segment's first use.
+    void Warm();
+
     // What the X server shows in the window, as RGB rows top-down (for tests).
     static bool ReadWindow(GLFWwindow* window, std::vector<uint8_t>* rgb, int* w, int* h);
 

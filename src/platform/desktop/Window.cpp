@@ -464,12 +464,16 @@ void Window::Present(const DrawList& list) {
     hasFrame_ = true;
 }
 
+void Window::PrepareForPartialFrames() {
+    if (shmTried_ || !window_) return;
+    shmTried_ = true;
+    glfwMakeContextCurrent(window_);
+    std::string why;
+    if (shm_.Open(window_, &why)) shm_.Warm();
+}
+
 bool Window::ShowThroughSharedMemory(const std::vector<PixelRect>* viewportRects) {
-    if (!shmTried_) {
-        shmTried_ = true;
-        std::string why;
-        shm_.Open(window_, &why);
-    }
+    PrepareForPartialFrames();
     if (!shm_.IsOpen()) return false;
     shownRects_.clear();
     if (!viewportRects) {

@@ -100,6 +100,10 @@ class Window {
 
     // Draws the list into the viewport and shows it.
     void Present(const DrawList& list);
+    // Sets up what frames drawn in part need (the shared image), which the first frame,
+    // drawn whole, does not: the loop calls it once that frame is up, between frames.
+    // Present does it itself when it was not called.
+    void PrepareForPartialFrames();
     // Writes the last presented frame as a PNG (top row first): the viewport only, or the
     // whole framebuffer including the bars. The list given to Present must still be alive
     // (its atlas is read again).
