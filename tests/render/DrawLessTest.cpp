@@ -135,10 +135,7 @@ TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
     };
     const Image whole = board(false), covered = board(true);
     ASSERT_EQ(whole.rgb.size(), covered.rgb.size());
-    int differ = 0;
-    for (size_t i = 0; i < whole.rgb.size(); ++i)
-        differ += whole.rgb[i] != covered.rgb[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(test::DifferingBytes(whole, covered), 0);
 }
 
 // Opaque shapes, see-through ones and text, interleaved: each run of one pass keeps its
@@ -186,21 +183,7 @@ TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
 // the same frame, and a change to one piece redraws a small part of the screen.
 TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
-    auto frame = [](int step) {
-        DrawList list;
-        list.clearColor = look::BackgroundColor();
-        for (int i = 0; i < 30; ++i) {
-            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
-            const DrawList::SpanMark mark = list.MarkSpan();
-            // Step 1 selects piece 7, step 2 also moves piece 20 and drops piece 3.
-            if (step >= 2 && i == 3) continue;
-            const float dy = step >= 2 && i == 20 ? -31.0f : 0.0f;
-            const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
-            test::AppendMesh(list, *look::PieceMesh(i % 6), x, y + dy, 60, tint);
-            list.CloseSpan(100 + i, mark);
-        }
-        return list;
-    };
+    const auto frame = test::KeptPictureBoard;
     auto shot = [](Window& w, const char* name) {
         Image img;
         const std::string path = test::ShotPath(name);
@@ -227,10 +210,7 @@ TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
     kept.Present(frame(2));
     const Image seen = shot(kept, "kept_partial.png");
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
-    int differ = 0;
-    for (size_t i = 0; i < seen.rgb.size(); ++i)
-        differ += seen.rgb[i] != expected.rgb[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
     kept.Present(frame(2));
     EXPECT_EQ(kept.LastDrawnArea(), 0) << "nothing changed, nothing drawn";
 }
@@ -284,10 +264,7 @@ TEST(KeptPictureTest, ANewlyBakedGlyphRedrawsOnlyItsText) {
     ASSERT_TRUE(whole.SaveScreenshot(path));
     ASSERT_TRUE(expected.Load(path));
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
-    int differ = 0;
-    for (size_t i = 0; i < seen.rgb.size(); ++i)
-        differ += seen.rgb[i] != expected.rgb[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }
 
 }  // namespace

@@ -91,4 +91,35 @@ inline void AppendMesh(DrawList& list, const Mesh& mesh, float cx, float cy, flo
                          first + mesh.indices[i + 2]);
 }
 
+// Bytes that differ between two pictures of the same size.
+inline int DifferingBytes(const Image& a, const Image& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
+        differ += a.rgb[i] != b.rgb[i];
+    return differ;
+}
+
+}  // namespace hb::test
+
+#include "scenes/Look.h"
+
+namespace hb::test {
+
+// Thirty pieces in spans of their own, for the kept-picture tests. Step 1 selects piece 7;
+// step 2 also moves piece 20 and drops piece 3.
+inline DrawList KeptPictureBoard(int step) {
+    DrawList list;
+    list.clearColor = look::BackgroundColor();
+    for (int i = 0; i < 30; ++i) {
+        const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
+        const DrawList::SpanMark mark = list.MarkSpan();
+        if (step >= 2 && i == 3) continue;
+        const float dy = step >= 2 && i == 20 ? -31.0f : 0.0f;
+        const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
+        AppendMesh(list, *look::PieceMesh(i % 6), x, y + dy, 60, tint);
+        list.CloseSpan(100 + i, mark);
+    }
+    return list;
+}
+
 }  // namespace hb::test

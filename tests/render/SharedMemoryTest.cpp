@@ -8,7 +8,6 @@
 #include "RenderTestUtil.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/ShmPresenter.h"
-#include "scenes/Look.h"
 
 namespace hb {
 namespace {
@@ -49,29 +48,13 @@ TEST(PackRowsTest, PlacesTheBlockFlippedAndInTheVisualsByteOrder) {
     }
 }
 
-DrawList Board(int step) {
-    DrawList list;
-    list.clearColor = look::BackgroundColor();
-    for (int i = 0; i < 30; ++i) {
-        const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
-        const DrawList::SpanMark mark = list.MarkSpan();
-        // Step 1 selects piece 7; step 2 moves piece 20 and drops piece 3.
-        if (step >= 2 && i == 3) continue;
-        const float dy = step >= 2 && i == 20 ? -31.0f : 0.0f;
-        const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
-        test::AppendMesh(list, *look::PieceMesh(i % 6), x, y + dy, 60, tint);
-        list.CloseSpan(100 + i, mark);
-    }
-    return list;
-}
-
 TEST(SharedMemoryTest, TheWindowShowsWhatAWholeRedrawWould) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
     std::string error;
     Window whole;
     ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
         << error;
-    whole.Present(Board(2));
+    whole.Present(test::KeptPictureBoard(2));
     Image expected;
     std::string path = test::ShotPath("shm_whole.png");
     ASSERT_TRUE(whole.SaveShownPicture(path));
@@ -82,7 +65,7 @@ TEST(SharedMemoryTest, TheWindowShowsWhatAWholeRedrawWould) {
     ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
     if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
     for (int step = 0; step <= 2; ++step)
-        kept.Present(Board(step));
+        kept.Present(test::KeptPictureBoard(step));
     if (!kept.ShowsThroughSharedMemory())
         GTEST_SKIP() << "this driver or display swaps (GL on a GPU, or no shared memory)";
     EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 10) << "the last frame was drawn in part";
@@ -91,10 +74,7 @@ TEST(SharedMemoryTest, TheWindowShowsWhatAWholeRedrawWould) {
     ASSERT_TRUE(kept.SaveShownPicture(path));
     ASSERT_TRUE(seen.Load(path));
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
-    int differ = 0;
-    for (size_t i = 0; i < seen.rgb.size(); ++i)
-        differ += seen.rgb[i] != expected.rgb[i];
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }
 
 }  // namespace
