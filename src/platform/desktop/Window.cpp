@@ -437,7 +437,10 @@ void Window::Present(const DrawList& list) {
     // picture is already right, and a swap would only copy it again.
     if (partial && damageRects_.empty()) {
         lastDrawnArea_ = 0;
-        if (showWhole_ && ShowThroughSharedMemory(nullptr)) showWhole_ = false;
+        // Unless the window system lost some of it (uncovered): then the kept picture is
+        // shown again, whole.
+        if (showWhole_ && !ShowThroughSharedMemory(nullptr)) glfwSwapBuffers(window_);
+        showWhole_ = false;
         return;
     }
     if (partial) {
