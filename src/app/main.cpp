@@ -237,13 +237,25 @@ class LaterStartup {
     Span assets_, icon_;
 };
 
+// Up to this many window pixels (a 720 x 1280 window), the rasteriser draws in the game's
+// thread; see RunWindowed.
+constexpr long kOneThreadPixels = 720L * 1280;
+
 int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     // Mesa's software rasteriser starts a thread for every core and wakes each of them for
     // every frame, and once more to start. A frame of this game redraws a few small
-    // rectangles of a small window, which two threads fill as soon, without the wake-ups
-    // (and the start-up of a dozen threads). No other driver reads this; a count the player
-    // set wins. Set before any other thread runs, as the environment must be.
-    setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+    // rectangles of a small window: handing them to other threads costs more than drawing
+    // them (a fifth of the game's CPU while played, measured), so a window of phone size
+    // is drawn in the game's own thread. A large or full-screen window keeps two threads,
+    // for the frames drawn whole. No other driver reads this; a count the player set wins.
+    // Set before any other thread runs, as the environment must be.
+    const bool small = !o.fullscreen && long(o.width) * o.height <= kOneThreadPixels;
+    setenv("LP_NUM_THREADS", small ? "0" : "2", /*overwrite=*/0);
+    // The window system reads the locale's whole compose table (half a megabyte of text
+    // for UTF-8 locales, 13 ms here) when the window system starts, so that dead keys can
+    // compose characters. The game takes no text, only keys, so it reads an empty table
+    // instead: no key changes. A table the player named wins, as above.
+    setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
     // The font does not need the window: find and map it while the window system and GL
     // start up, and the game scene's assets too when a game is the first thing shown.
     Font font;

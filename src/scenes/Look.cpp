@@ -260,11 +260,17 @@ std::vector<Vector2> Star(int points, float outerR, float innerR, Vector2 c = {}
     return pts;
 }
 
+// Round symbols take 24 sides: a symbol is a third of a piece across, so even on a large
+// full-screen piece its sides stray from the true circle by a third of a pixel, under the
+// feathered edge; every piece on the board is drawn again whenever something near it moves,
+// and on a CPU rasteriser each triangle costs about as much as the pixels it covers.
+constexpr int kSymbolSides = 24;
+
 // The symbol of colour i, centred on the origin, about 0.36 across.
 void AddSymbol(MeshBuilder& b, int i, Vector2 c, Color color) {
     switch (i) {
         case 0:  // circle
-            b.Disc(c, 0.165f, color);
+            b.Disc(c, 0.165f, color, kSymbolSides);
             break;
         case 1: {  // triangle, point up, centred on its area
             b.Fan(c,
@@ -298,7 +304,7 @@ void AddSymbol(MeshBuilder& b, int i, Vector2 c, Color color) {
             break;
         }
         case 6:  // ring
-            b.Annulus(c, 0.175f, 0.095f, color);
+            b.Annulus(c, 0.175f, 0.095f, color, kSymbolSides);
             break;
         default: {  // crescent: the outer arc round the left, an inner arc back
             const float r = 0.18f, meet = 58.0f, shift = 0.075f;
@@ -443,8 +449,9 @@ MeshPtr PieceMesh(int colourIndex) {
     AddSymbol(b, index, centre, symbol);
     b.SetFeather(0);
 
-    // Gloss over the upper face.
-    b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f));
+    // Gloss over the upper face: a soft ellipse that fades out to its rim, where 16 sides
+    // look as round as more.
+    b.Glow({-0.06f, 0.27f}, 0.27f, 0.1f, WithAlpha(Color(1, 1, 1), 0.28f), 16);
     // Bevel and face together are an opaque hexagon: it hides its inscribed circle.
     b.Edit().opaqueRadius = r * std::sqrt(3.0f) / 2;
     // Welded in those colours, then untinted in place.
