@@ -104,9 +104,9 @@ class WebPage {
     static constexpr int kDamageRects = 4;
     DamageTracker damage_;
     std::vector<PixelRect> damageRects_;
-    std::vector<uint32_t> damageIndices_;
+    std::vector<std::vector<uint32_t>> damageIndices_;  // the triangles reaching each
     const AtlasImage* lastAtlas_ = nullptr;
-    uint64_t lastAtlasVersion_ = 0;
+    uint64_t lastAtlasLayout_ = 0;
     bool hidden_ = false;
     TouchLatch touches_;
     std::vector<KeyPress> keys_;  // since the last sample
