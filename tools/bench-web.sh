@@ -8,10 +8,13 @@
 #    total (goal: at most 300 KB); then the same with what a browser fetches only when it
 #    installs the page: the 512 px icon and the install sheet's screenshots.
 # 2. Time from navigation to the first picture, in headless Chromium on localhost, the
-#    median of seven cold runs (goal: at most 500 ms); then the desktop's first frame
+#    median of seven cold runs (goal: at most 200 ms); then the desktop's first frame
 #    (tools/bench-startup.sh's measure) when the desktop build is there.
 # 3. The solver in the page: the slowest hint from a full board (goal: 250 ms) and par's
 #    longest slice between frames (goal: 2 ms).
+# 4. What playing the page costs: the CPU of all of the browser's processes while a chill
+#    game is touched every 0.125 s, against a bare WebGL page repainting a 540 x 960
+#    blended textured quad every frame (tests/web/bench-play.mjs; goal: at most 0.5).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 web="${1:-$here/../build-web/site}"
@@ -41,6 +44,8 @@ echo "== first frame in headless Chromium (phone screen, fresh profile each run)
     node bench-first-frame.mjs "$web" 7
     echo "== the solver in the page"
     node bench-solver.mjs "$web"
+    echo "== playing the page against a bare WebGL page (540 x 960, pixel ratio 1)"
+    node bench-play.mjs "$web"
 })
 
 if [ -x "$here/../build/hexbloom" ]; then

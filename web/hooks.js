@@ -6,6 +6,8 @@
 //   Module.hexbloomAudioState()      'running', 'suspended', or 'none' without Web Audio
 //   Module.hexbloomFirstFrame        performance.now() when the first picture was drawn
 //   Module.hexbloomSolverTimings(m, s) the solver's hint and par costs on one dealt board (ms)
+//   Module.hexbloomHoldClock(true)   frames go on taking touches but last no game time, until
+//                                    Module.hexbloomHoldClock(false)
 //   Module.hexbloomAnnounced         every sentence the live region has read out, oldest first
 // and the page's screen-reader layer: the game's sentences go to the live region
 // (#hexbloom-live), the controls a press could reach are mirrored as real buttons
@@ -20,6 +22,9 @@ Module['hexbloomWhere'] = function (what) {
 Module['hexbloomAudioState'] = function () {
   if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.audioCtx) return 'none';
   return AL.currentCtx.audioCtx.state;
+};
+Module['hexbloomHoldClock'] = function (held) {
+  Module['ccall']('hexbloom_hold_clock', null, ['number'], [held ? 1 : 0]);
 };
 Module['hexbloomSolverTimings'] = function (mode, seed) {
   return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', ['number', 'number'],

@@ -5,7 +5,8 @@
 //                           piece of "cell X Y", the shown control or the world tap target
 //                           (a wheel face) named `what` is, so a test can put a finger
 //                           there; null when there is none;
-//   hexbloom_press(name)    presses a control the page mirrors as one of its buttons.
+//   hexbloom_press(name)    presses a control the page mirrors as one of its buttons;
+//   hexbloom_hold_clock(on) holds the game's clock for a test (frames of no length).
 // web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
 // stays out of the page: its streams and parser would be a sixth of the module, and a test
 // drives the page by touch anyway.
@@ -53,6 +54,7 @@ struct WebApp {
     WebPage page;
     std::string lastText;  // what the last hook call returns to JavaScript
     std::string mirrored;  // the controls last mirrored as the page's buttons
+    WebClock* clock = nullptr;  // the frame loop's, once it runs
 };
 
 // The page's screen-reader layer, after every frame: what the game said goes to the live
@@ -75,6 +77,18 @@ void FollowForScreenReaders(WebApp& app) {
 
 WebApp* g_app = nullptr;
 
+// What the intro's first picture does not need, run once it is up: the audio output (a
+// Web Audio context takes tens of milliseconds to make) and the game scene's templates,
+// clips and music (the page has no thread to make them on beside the game). The intro's
+// clock starts after this, so its motion plays whole and smooth.
+void LaterStart(WebApp& app) {
+    app.audio->BeginOpen();
+    const std::string notice = app.audio->TakeNotice();
+    if (!notice.empty()) ConsoleLine(notice);
+    scenes::PrepareAssets();
+    scenes::PrepareMusic();
+}
+
 int Start() {
     auto* app = new WebApp;
     g_app = app;
@@ -96,13 +110,9 @@ int Start() {
         return 1;
     }
     if (!app->font.LoadDefault(&error)) ConsoleLine(error);  // the game still plays, unlabelled
-    scenes::PrepareAssets();
-    // The page has no thread to make the music on later: made here, as the other clips are.
-    scenes::PrepareMusic();
-
-    notice.clear();
-    app->audio = AudioDevice::Open(&notice);
-    if (!notice.empty()) ConsoleLine(notice);
+    // The output opens after the first picture (see LaterStart); until then it is silent,
+    // and nothing sounds before the first gesture anyway.
+    app->audio = AudioDevice::OpenLater();
     engine.SetAudio(app->audio.get());
     app->client = std::make_unique<GameClient>(engine, &app->font, app->audio.get());
 
@@ -137,13 +147,14 @@ int Start() {
     app->page.onHidden = [app] { PauseLivePlay(app->engine); };
     WebLoopOptions lo;
     lo.afterFrame = [app] { FollowForScreenReaders(*app); };
+    lo.afterFirstFrame = [app] { LaterStart(*app); };
     lo.onPhase = [](const char*) {
         EM_ASM({
             Module.hexbloomFirstFrame = performance.now();
             if (Module.hexbloomStarted) Module.hexbloomStarted();
         });
     };
-    StartWebLoop(app->page, *app->client, lo);
+    app->clock = &StartWebLoop(app->page, *app->client, lo);
     return 0;
 }
 
@@ -176,6 +187,13 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
         app->lastText = state.contains(ptr) ? hb::ToJsonText(state.at(ptr)) : "null";
     }
     return app->lastText.c_str();
+}
+
+// For the browser tests: holds the game's clock (frames still run and take touches, but
+// last no time) while a test reads the board and chooses, so a slow machine never spends
+// a timed game's seconds on the test's own thinking; let go, the game runs on.
+EMSCRIPTEN_KEEPALIVE void hexbloom_hold_clock(int held) {
+    if (hb::g_app && hb::g_app->clock) hb::g_app->clock->Hold(held != 0);
 }
 
 // A mirrored button was pressed: the control of that name is pressed at the start of the

@@ -16,8 +16,8 @@ export const PHONE = {
   hasTouch: true,
 };
 
-// Resolves to {context, close}: a persistent context on a fresh profile folder, which goes
-// again at close.
+// Resolves to {context, profile, close}: a persistent context on a fresh profile folder
+// (every process of this browser names it on its command line), which goes again at close.
 export async function launch(contextOptions = PHONE) {
   if (!CHROMIUM) throw new Error('Chromium is not installed (tools/deps.sh web-test)');
   const profile = mkdtempSync(join(tmpdir(), 'hexbloom-chromium-'));
@@ -38,6 +38,7 @@ export async function launch(contextOptions = PHONE) {
   });
   return {
     context,
+    profile,
     async close() {
       await context.close().catch(() => {});
       rmSync(profile, {recursive: true, force: true});

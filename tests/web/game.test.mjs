@@ -40,20 +40,38 @@ after(async () => {
 const dump = (pointer) => page.evaluate((p) => Module.hexbloomDump(p), pointer || '');
 const where = (what) => page.evaluate((w) => Module.hexbloomWhere(w), what);
 
-async function until(what, fn, timeoutMs = 15000) {
-  const start = Date.now();
+// Waits until `fn()` gives a true value, allowing `gameSeconds` of the game's own time on
+// page `p`: what a wait is for (a wheel to stop, a board to settle, an ad to answer) takes
+// game time, and a loaded machine gives the game fewer, longer frames (each at most 0.1 s
+// of game time) rather than more of it. The wall clock only catches a page that stopped
+// running frames altogether.
+const WALL_NET_MS = 240000;
+async function untilGame(p, what, fn, gameSeconds = 15) {
+  const gameTime = () => p.evaluate(() => Module.hexbloomDump('/time'));
+  const start = await gameTime();
+  const wallStart = Date.now();
   for (;;) {
     const v = await fn();
     if (v) return v;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await page.waitForTimeout(50);
+    const spent = (await gameTime()) - start;
+    if (spent > gameSeconds) {
+      throw new Error(`timed out waiting for ${what} (${spent.toFixed(2)} s of game time)`);
+    }
+    if (Date.now() - wallStart > WALL_NET_MS) {
+      throw new Error(`no ${what} after ${WALL_NET_MS / 1000} s (${spent.toFixed(2)} s of game time)`);
+    }
+    await p.waitForTimeout(50);
   }
 }
+const until = (what, fn, gameSeconds) => untilGame(page, what, fn, gameSeconds);
+
+// The first picture of a page just opened (the game's clock starts with it).
+const firstFrame = (p) => p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0,
+                                            null, {timeout: WALL_NET_MS});
 
 async function open() {
   await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
-                             {timeout: 30000});
+  await firstFrame(page);
 }
 
 // A board at rest: revealed, nothing falling, no tap would be refused for being early.
@@ -150,7 +168,7 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
 
   // The intro, the title, then the menu with its wheel spinning.
   assert.equal((await dump()).scene, 'IntroScene');
-  await until('the menu', async () => (await dump('/scene')) === 'MenuScreen', 20000);
+  await until('the menu', async () => (await dump('/scene')) === 'MenuScreen', 20);
   await until('the spinning wheel', () => dump('/menu/mainHex/isRotating'));
   await page.waitForTimeout(300);
   await shot('phone-menu.png');
@@ -164,13 +182,13 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   await touch('WheelFace1');
   assert.equal(await page.evaluate(() => Module.hexbloomAudioState()), 'running',
                'the first tap started the sound');
-  await until('the stopped wheel', () => dump('/menu/canSelect'), 10000);
+  await until('the stopped wheel', () => dump('/menu/canSelect'), 10);
   assert.equal(await dump('/menu/intNum'), 1);
   // ...and two swipes to the right turn it back, face by face, to the timed mode.
   for (const face of [6, 5]) {
     await swipe(120, 500, 300, 500);
     await until(`face ${face}`, async () => (await dump('/menu/intNum')) === face &&
-                                          !(await dump('/menu/cooldownActivated')), 5000);
+                                          !(await dump('/menu/cooldownActivated')), 5);
   }
   await touch('PlayButton');
   await until('the game', async () => (await dump('/scene')) === 'SampleScene');
@@ -250,43 +268,73 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.ok(close(img.pixel(img.width / 2, 5), BACKGROUND, 2), 'the bar above is background');
   assert.ok(close(img.pixel(img.width / 2, img.height - 5), BACKGROUND, 2), 'and below');
 
-  // Play the thirty seconds out: touch a piece that has a partner, touch it again to pop.
+  // Play the timed game out by touch: a piece that has a partner, then again to pop it,
+  // until no pair is left. The game's clock is held while the test reads the board and
+  // chooses (held frames still take the touches) and runs while the board falls and
+  // settles, watched every animation frame in the page: the thirty seconds go to the
+  // game's own moves, however slow this machine is at driving it.
+  const hold = (held) => page.evaluate((h) => Module.hexbloomHoldClock(h), held);
+  // Runs the clock until the board is at rest (`toEnd`: until the game has ended, its
+  // panel shown) and holds it again in that frame; resolves to what it found: 'rest',
+  // 'game over', 'offer', or 'still moving' after `gameSeconds` of game time. A board
+  // already there costs no game time at all.
+  const runUntil = (toEnd, gameSeconds) => page.evaluate(([toEnd, limit]) => new Promise((done) => {
+    const d = (ptr) => Module.hexbloomDump(ptr);
+    const start = d('/time');
+    const found = () => {
+      if (d('/hud/panels/gameOverPanel')) return 'game over';
+      if (d('/hud/panels/adPanel')) return 'offer';
+      const f = d('/game/flags');
+      const rest = !f.isShifting && !f.isMoving && !f.hexAvail && d('/game/lists/board') === 0;
+      return rest && !toEnd ? 'rest' : d('/time') - start > limit ? 'still moving' : null;
+    };
+    const step = () => {
+      const what = found();
+      if (!what) return requestAnimationFrame(step);
+      Module.hexbloomHoldClock(true);
+      done(what);
+    };
+    if (found()) return done(found());
+    Module.hexbloomHoldClock(false);
+    requestAnimationFrame(step);
+  }), [toEnd, gameSeconds]);
+  await hold(true);
   let pops = 0;
-  for (;;) {
-    const g = await dump('/game');
-    if (g.flags.gameOver || (await dump('/hud/panels/gameOverPanel'))) break;
-    if (g.flags.isShifting || g.flags.isMoving || g.flags.hexAvail || g.lists.board > 0) {
-      await page.waitForTimeout(50);
-      continue;
+  let end = null;
+  while (!end) {
+    const state = await runUntil(false, 10);
+    assert.notEqual(state, 'still moving', 'the board came to rest within 10 s of game time');
+    if (state !== 'rest') {
+      end = state;
+      break;
     }
-    const candidates = pairs(g);
+    const candidates = pairs(await dump('/game'));
     if (candidates.length === 0) {
-      await page.waitForTimeout(100);
-      continue;
+      // No pair left: the game ends at its next move test, at the latest two seconds after
+      // its clock has run out.
+      end = await runUntil(true, 40);
+      break;
     }
     const c = candidates[Math.floor(candidates.length / 2)];
-    // The board may have moved on since the dump (a fall starting): then look again.
-    if (!(await where(`cell ${c.x} ${c.y}`))) continue;
     await touch(`cell ${c.x} ${c.y}`);
     const selected = (await dump('/game/cells')).filter((x) => x.selected).length;
-    if (selected < 2) continue;  // the clock ran out in between, or a fall began
+    assert.ok(selected >= 2, `the touch on (${c.x}, ${c.y}) selected its group: ${selected}`);
     const scoreBefore = await dump('/hud/score');
     await touch(`cell ${c.x} ${c.y}`);
-    const score = await until('the score', async () => {
-      const s = await dump('/hud/score');
-      return s > scoreBefore ? s : (await dump('/game/flags/gameOver')) && scoreBefore;
-    });
-    if (score > scoreBefore) {
-      pops++;
-      assert.ok(score - scoreBefore >= selected * 200, 'a pop scores 200 a piece at least');
-    }
+    const score = await dump('/hud/score');
+    assert.ok(score - scoreBefore >= selected * 200,
+              `a pop scores 200 a piece at least: ${scoreBefore} to ${score} for ${selected}`);
+    pops++;
   }
+  assert.equal(end, 'game over', `the board was played out before the time ran out (${pops} pops)`);
   assert.ok(pops >= 3, `played ${pops} pops before the time ran out`);
-  const final = await until('the game-over panel', () => dump('/hud/panels/gameOverPanel')) &&
-                await dump('/hud/score');
+  // Read with the clock held at the game-over panel's frame: the score and the stored best
+  // of the same moment.
+  const final = await dump('/hud/score');
   assert.ok(final > 0);
   assert.equal(await page.evaluate(() => localStorage.getItem('hexbloom.HighScore4')),
                String(final), 'the best score is written at the end of the game');
+  await hold(false);
   await shot('phone-gameover.png');
 
   // Play again: a fresh board that knows the best score; then a new visit finds it too.
@@ -300,14 +348,15 @@ test('a game on a phone, by touch, from the intro and the menu to the stored bes
   assert.equal(await dump('/prefs/ints/HighScore4'), final);
 
   // With the server gone, the service worker still serves the game.
-  await page.evaluate(() => Promise.race([
+  await page.evaluate((net) => Promise.race([
     navigator.serviceWorker.ready,
-    new Promise((_, no) => setTimeout(() => no(new Error('no service worker took the page')), 10000)),
-  ]));
+    new Promise((_, no) => setTimeout(() => no(new Error('no service worker took the page')),
+                                      net)),
+  ]), WALL_NET_MS);
   server.close();
   server.closeAllConnections?.();
   await open();
-  await until('the menu, offline', async () => (await dump('/scene')) === 'MenuScreen', 20000);
+  await until('the menu, offline', async () => (await dump('/scene')) === 'MenuScreen', 20);
   assert.equal(await dump('/prefs/ints/HighScore4'), final);
   const reached = await page.evaluate(() => fetch('never-cached-' + Date.now())
     .then(() => 'server answered', () => 'no server'));
@@ -329,23 +378,21 @@ test('a page with an ad placement API: the game binds its rewarded ads to it', a
     p.on('console', (m) => lines.push(m.text()));
     await p.goto(`http://localhost:${server3.address().port}/`);
     const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
-    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0 &&
-                                  Module.hexbloomDump('/scene') === 'MenuScreen',
-                            null, {timeout: 30000});
+    await firstFrame(p);
+    await untilGame(p, 'the menu', async () => (await d('/scene')) === 'MenuScreen', 20);
     const tap = async (what) => {
       const at = await p.evaluate((w) => Module.hexbloomWhere(w), what);
       assert.ok(at, `${what} is on the page`);
       await p.touchscreen.tap(at.x, at.y);
     };
     await tap('WheelFace1');
-    await p.waitForFunction(() => Module.hexbloomDump('/menu/canSelect') === true, null,
-                            {timeout: 10000});
+    await untilGame(p, 'the stopped wheel', async () => (await d('/menu/canSelect')) === true, 10);
     await tap('PlayButton');
     // The service answers on a later frame than the one that started it: wait for the answer.
-    await p.waitForFunction(() => {
+    await untilGame(p, 'the ad service\'s answer', () => p.evaluate(() => {
       const ads = Module.hexbloomDump('/ads');
       return ads && ads.initialized && Module.hexbloomDump('/log/0') !== null;
-    }, null, {timeout: 10000});
+    }), 10);
     assert.deepEqual(await p.evaluate(() => window.standIn.calls), ['config']);
     assert.equal(await d('/log/0'), 'Rewarded ads: initialization complete.');
     assert.equal(lines.filter((l) => /no rewarded ad placement API/.test(l)).length, 0);
@@ -372,8 +419,7 @@ test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged val
       localStorage.setItem('hexbloom.HighScore1', '777');
     });
     await p.goto(url2);
-    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
-                            {timeout: 30000});
+    await firstFrame(p);
     const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
     // The damaged value: kept aside, the default used, one console line; the sound one stays.
     assert.equal(await p.evaluate(() => localStorage.getItem('hexbloom.corrupt.HighScore0')), '12ab');
@@ -386,18 +432,17 @@ test('a desktop browser: the mouse works, a resize re-letterboxes, a damaged val
       return {w: c.width, h: c.height};
     });
     assert.deepEqual(vp, {w: 1000, h: 700});
-    await p.waitForFunction(() => Module.hexbloomDump('/scene') === 'MenuScreen', null,
-                            {timeout: 20000});
+    await untilGame(p, 'the menu', async () => (await d('/scene')) === 'MenuScreen', 20);
     const face = await p.evaluate(() => Module.hexbloomWhere('WheelFace1'));
     assert.ok(face.x > 500 - 700 * 9 / 32 && face.x < 500 + 700 * 9 / 32, `face at ${face.x}`);
     await p.mouse.click(face.x, face.y);
-    await p.waitForFunction(() => Module.hexbloomDump('/menu/params/isClicked') === true, null,
-                            {timeout: 5000});
+    await untilGame(p, 'the click on the wheel',
+                    async () => (await d('/menu/params/isClicked')) === true, 5);
 
     // Turned to portrait: the canvas follows and the wheel with the picture.
     await p.setViewportSize({width: 400, height: 800});
     await p.waitForFunction(() => document.getElementById('canvas').width === 400, null,
-                            {timeout: 5000});
+                            {timeout: WALL_NET_MS});
     const moved = await p.evaluate(() => new Promise((r) => requestAnimationFrame(
       () => requestAnimationFrame(() => r(Module.hexbloomWhere('WheelFace1'))))));
     assert.ok(moved.x > 0 && moved.x < 400 && Math.abs(moved.x - face.x) > 50,
@@ -420,18 +465,9 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     // A player whose system asks for less motion: the motion switch starts off.
     await p.emulateMedia({reducedMotion: 'reduce'});
     await p.goto(`http://localhost:${server4.address().port}/`);
-    await p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0, null,
-                            {timeout: 30000});
+    await firstFrame(p);
     const d = (ptr) => p.evaluate((x) => Module.hexbloomDump(x), ptr);
-    const wait = async (what, fn, ms = 15000) => {
-      const start = Date.now();
-      for (;;) {
-        const v = await fn();
-        if (v) return v;
-        if (Date.now() - start > ms) throw new Error(`timed out waiting for ${what}`);
-        await p.waitForTimeout(50);
-      }
-    };
+    const wait = (what, fn, gameSeconds) => untilGame(p, what, fn, gameSeconds);
     assert.equal(await d('/prefs/strings/MotionSwitch'), 'false');
     // The canvas tells what it is.
     const label = await p.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
@@ -450,12 +486,12 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
 
     // The menu: the pad stops the spinning wheel and turns it to the classic face; A plays.
     await wait('the spinning wheel', async () => (await d('/scene')) === 'MenuScreen' &&
-                                                 (await d('/menu/mainHex/isRotating')), 25000);
+                                                 (await d('/menu/mainHex/isRotating')), 25);
     await press(RIGHT);
-    await wait('the stopped wheel', () => d('/menu/canSelect'), 10000);
+    await wait('the stopped wheel', () => d('/menu/canSelect'), 10);
     for (let i = 0; i < 6 && (await d('/menu/intNum')) !== 1; i++) {
       await press(RIGHT);
-      await wait('the turn', async () => !(await d('/menu/cooldownActivated')), 5000);
+      await wait('the turn', async () => !(await d('/menu/cooldownActivated')), 5);
     }
     assert.equal(await d('/menu/intNum'), 1);
     await press(A);
@@ -467,7 +503,7 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
       const g = await d('/game');
       return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
              g.lists.board === 0 && g;
-    }, 20000);
+    }, 20);
     let game = await rest();
     let pops = 0;
     for (;;) {
@@ -490,7 +526,7 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     // A tap on a lone piece arms the end; then the offer (or, on a cleared board, the end).
     if (game.pieceCount > 0) await press(A);
     await wait('the end', async () => (await d('/hud/panels/adPanel')) ||
-                                      (await d('/hud/panels/gameOverPanel')), 10000);
+                                      (await d('/hud/panels/gameOverPanel')), 10);
     assert.equal(await d('/game/flags/gameOver'), true);
 
     // The live region read the game out: the mode, each pop's score, the offer or the end.
@@ -514,7 +550,7 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     // The menu's buttons follow: once the pad has stopped the wheel, Play is one of them, and
     // pressing the page's own button starts the game.
     await press(RIGHT);
-    await wait('the stopped wheel', () => d('/menu/canSelect'), 10000);
+    await wait('the stopped wheel', () => d('/menu/canSelect'), 10);
     await wait('Play among the page\'s buttons', () => p.evaluate(
       () => [...document.querySelectorAll('#hexbloom-controls button')].some((e) => e.textContent.toLowerCase() === 'play')));
     await p.evaluate(() => [...document.querySelectorAll('#hexbloom-controls button')]

@@ -116,5 +116,22 @@ TEST(WebClock, FirstFrameAndTheFrameAfterAHiddenSpellAreNormalLength) {
     EXPECT_DOUBLE_EQ(clock.Tick(60000), 0.0);
 }
 
+TEST(WebClock, AHeldClockRunsFramesOfNoLengthAndLetGoCountsOnlyTheTimeSince) {
+    WebClock clock;
+    clock.Tick(1000);
+    clock.Hold(true);
+    for (double now : {1016.0, 1032.0, 2500.0})
+        EXPECT_DOUBLE_EQ(clock.Tick(now), 0.0) << now;
+    clock.Hold(false);
+    // The held stretch never reaches the game: only the 16 ms since the last held frame.
+    EXPECT_NEAR(clock.Tick(2516), 0.016, 1e-9);
+    // Held across a hidden spell, the first frame back is of no length too.
+    clock.Hold(true);
+    clock.Freeze();
+    EXPECT_DOUBLE_EQ(clock.Tick(9000), 0.0);
+    clock.Hold(false);
+    EXPECT_NEAR(clock.Tick(9016), 0.016, 1e-9);
+}
+
 }  // namespace
 }  // namespace hb

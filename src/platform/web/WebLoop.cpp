@@ -11,7 +11,7 @@ double WebClock::Tick(double nowMs) {
     if (!fresh_) dt = std::clamp((nowMs - lastMs_) / 1000.0, 0.0, kWebMaxFrameDt);
     fresh_ = false;
     lastMs_ = nowMs;
-    return dt;
+    return held_ ? 0.0 : dt;
 }
 
 namespace {
@@ -24,6 +24,12 @@ struct Loop {
     DrawList list;
     bool firstFrame = true;
 };
+
+void RunLater(void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    loop.options.afterFirstFrame();
+    loop.clock.Freeze();
+}
 
 void RunFrame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
@@ -50,14 +56,18 @@ void RunFrame(void* arg) {
         loop.list.Clear();
         loop.client->BuildDrawList(loop.list);
         page.Present(loop.list);
-        if (loop.firstFrame && loop.options.onPhase) loop.options.onPhase("first frame");
+        if (loop.firstFrame) {
+            if (loop.options.onPhase) loop.options.onPhase("first frame");
+            // A timeout of 0: after this animation frame, once the picture has gone out.
+            if (loop.options.afterFirstFrame) emscripten_async_call(RunLater, &loop, 0);
+        }
         loop.firstFrame = false;
     }
 }
 
 }  // namespace
 
-void StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options) {
+WebClock& StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options) {
     Loop* loop = new Loop{&page, &client, options, {}, {}, true};  // lives as long as the page
     page.onShown = [loop, previous = page.onShown] {
         loop->clock.Freeze();
@@ -65,6 +75,7 @@ void StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& opti
     };
     // 0 frames a second: the browser's own animation frames, in step with the display.
     emscripten_set_main_loop_arg(RunFrame, loop, 0, EM_FALSE);
+    return loop->clock;
 }
 
 }  // namespace hb

@@ -23,10 +23,15 @@ class WebClock {
     double Tick(double nowMs);
     // The page was hidden: the next Tick is a fresh start.
     void Freeze() { fresh_ = true; }
+    // Held (a browser test reading the board and choosing its next touch): every frame
+    // still runs, so touches are taken, but lasts no time, so the game's clock waits for
+    // the test however slow the machine is; let go, frames are the time that passed again.
+    void Hold(bool held) { held_ = held; }
 
   private:
     double lastMs_ = 0;
     bool fresh_ = true;
+    bool held_ = false;
 };
 
 struct WebLoopOptions {
@@ -34,10 +39,15 @@ struct WebLoopOptions {
     std::function<void(const char* phase)> onPhase;
     // Called after every frame the game runs (the page's screen-reader layer follows it).
     std::function<void()> afterFrame;
+    // Start-up work the first picture does not need: run once, in a task of its own right
+    // after the first picture is up (so the browser shows it first). The clock starts
+    // afresh after it, so the game's first moments play as they would have without it.
+    std::function<void()> afterFirstFrame;
 };
 
 // Starts the loop and returns at once; the browser calls the frames from then on. `page`
-// and `client` must live as long as the page (the program never frees them).
-void StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options);
+// and `client` must live as long as the page (the program never frees them); so does the
+// loop's clock, which is returned for the page's test hook that holds it.
+WebClock& StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options);
 
 }  // namespace hb

@@ -130,12 +130,12 @@ struct WebPage::Events {
     }
 
     static EM_BOOL Resized(int, const EmscriptenUiEvent*, void* user) {
-        Self(user)->damaged_ = true;
+        Self(user)->damaged_ = Self(user)->redrawWhole_ = true;
         return EM_FALSE;
     }
 
     static EM_BOOL Orientation(int, const EmscriptenOrientationChangeEvent*, void* user) {
-        Self(user)->damaged_ = true;
+        Self(user)->damaged_ = Self(user)->redrawWhole_ = true;
         return EM_FALSE;
     }
 
@@ -163,9 +163,15 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;  // the desktop draws without multisampling too
     attrs.premultipliedAlpha = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    // The picture stays in the canvas from frame to frame, so a frame draws again only
+    // what changed (see Present).
+    attrs.preserveDrawingBuffer = EM_TRUE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
-    attrs.enableExtensionsByDefault = EM_TRUE;
+    // index.html makes the context with these same attributes while the module downloads;
+    // a change here goes there too.
+    // Only the one extension the renderer uses: turning on every one the browser has costs
+    // a software GL tens of milliseconds before the first picture.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx =
         emscripten_webgl_create_context(canvas_.c_str(), &attrs);
     if (ctx <= 0) {
@@ -174,6 +180,8 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     }
     context_ = static_cast<int>(ctx);
     emscripten_webgl_make_context_current(ctx);
+    // 32-bit indices, which the renderer takes where the browser has them (it asks GL).
+    emscripten_webgl_enable_extension(ctx, "OES_element_index_uint");
 
     Resize();
     renderer_ = std::make_unique<GlRenderer>();
@@ -212,10 +220,15 @@ void WebPage::Resize() {
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio_)));
     if (w != fbW_ || h != fbH_) {
-        emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
+        // Setting a canvas' size, even to the one it has, makes WebGL allocate its picture
+        // again: the page sizes the canvas before its first frame (index.html), so the
+        // first call usually finds it right.
+        int elementW = 0, elementH = 0;
+        emscripten_get_canvas_element_size(canvas_.c_str(), &elementW, &elementH);
+        if (elementW != w || elementH != h) emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
         fbW_ = w;
         fbH_ = h;
-        damaged_ = true;
+        damaged_ = redrawWhole_ = true;
     }
     double insets[4] = {0, 0, 0, 0};
     hb_read_safe_insets(insets);
@@ -223,7 +236,7 @@ void WebPage::Resize() {
     if (now.top != insets_.top || now.right != insets_.right || now.bottom != insets_.bottom ||
         now.left != insets_.left) {
         insets_ = now;
-        damaged_ = true;
+        damaged_ = redrawWhole_ = true;
     }
     viewport_ = SafeViewport(fbW_, fbH_, ratio_, insets_);
 }
@@ -269,7 +282,26 @@ bool WebPage::TakeDamage() {
 void WebPage::Present(const DrawList& list) {
     if (!renderer_) return;
     emscripten_webgl_make_context_current(context_);
-    renderer_->Render(list, fbW_, fbH_, viewport_);
+    // As the desktop's kept back buffer: only what changed since the last picture is drawn
+    // again, unless the canvas was resized or shown again, or the atlas' glyphs moved
+    // (that changes what the same vertices show, which nothing else tells apart).
+    const uint64_t atlasLayout = list.atlas ? list.atlas->layout : 0;
+    if (redrawWhole_ || list.atlas != lastAtlas_ || atlasLayout != lastAtlasLayout_)
+        damage_.Forget();
+    redrawWhole_ = false;
+    const bool partial = damage_.Next(list, kDamageRects, &damageRects_);
+    // Nothing on screen changed: the canvas already shows it.
+    if (partial && damageRects_.empty()) return;
+    if (partial) {
+        // Each rectangle draws only the triangles that reach it.
+        damageIndices_.resize(damageRects_.size());
+        for (size_t i = 0; i < damageRects_.size(); ++i)
+            damage_.IndicesReaching(list, damageRects_[i], &damageIndices_[i]);
+    }
+    renderer_->Render(list, fbW_, fbH_, viewport_, partial ? &damageRects_ : nullptr,
+                      &damageIndices_);
+    lastAtlas_ = list.atlas;
+    lastAtlasLayout_ = atlasLayout;
     // The browser shows the canvas when this callback returns; there is no swap to call.
 }
 
@@ -279,7 +311,7 @@ void WebPage::SetHidden(bool hidden) {
     if (hidden) {
         if (onHidden) onHidden();
     } else {
-        damaged_ = true;
+        damaged_ = redrawWhole_ = true;
         if (onShown) onShown();
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/Gamepad.h"
 #include "platform/gles/Viewport.h"
@@ -97,6 +98,15 @@ class WebPage {
     SafeInsets insets_;
     ViewportRect viewport_;
     bool damaged_ = true;
+    // The next picture is drawn whole (the first, or after a resize or a hidden spell).
+    bool redrawWhole_ = true;
+    // What changed since the picture in the canvas; at most this many rectangles a frame.
+    static constexpr int kDamageRects = 4;
+    DamageTracker damage_;
+    std::vector<PixelRect> damageRects_;
+    std::vector<std::vector<uint32_t>> damageIndices_;  // the triangles reaching each
+    const AtlasImage* lastAtlas_ = nullptr;
+    uint64_t lastAtlasLayout_ = 0;
     bool hidden_ = false;
     TouchLatch touches_;
     std::vector<KeyPress> keys_;  // since the last sample
