@@ -183,10 +183,6 @@ MouseManager* GameManager::MM(const Piece& p) {
     return o ? o->GetComponent<MouseManager>() : nullptr;
 }
 
-bool GameManager::IsEmpty(int x, int y) const {
-    return !cloneArray(x, y);
-}
-
 bool GameManager::IsFree(int x, int y) const {
     if (IsEmpty(x, y)) return true;
     const MouseManager* m = MM(cloneArray(x, y));

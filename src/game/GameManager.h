@@ -198,7 +198,7 @@ class GameManager : public Component {
     static MouseManager* MM(const Piece& p);
     // A cell is empty when it holds no piece (a piece destroyed in an earlier frame reads
     // as none). Free also counts a piece popped in this frame.
-    bool IsEmpty(int x, int y) const;
+    bool IsEmpty(int x, int y) const { return !cloneArray(x, y); }  // the scans' inner test
     bool IsFree(int x, int y) const;
 
   private:

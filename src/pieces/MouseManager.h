@@ -20,6 +20,9 @@ public:
     static Ref<MouseManager> lastTapped;
     static int lastTapFrame;
 
+    // No Start or Update of its own: the frame loop need not visit the 75 pieces.
+    MouseManager() { wantsFrameCalls_ = false; }
+
     Ref<GameManager> gManager;  // found at creation through the board object's name
     bool isSelected = false;    // in the current selection
     bool isMatch = false;       // visited by the group search

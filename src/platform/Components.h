@@ -151,6 +151,7 @@ class ParticleSystem : public Component {
 // (1600 on a 9:16 screen).
 class Canvas : public Component {
   public:
+    Canvas() { wantsFrameCalls_ = false; }
     float referenceWidth = 900;
 
     float scaleFactor() const;  // screen pixels per canvas unit

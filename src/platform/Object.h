@@ -135,8 +135,10 @@ class Component {
   protected:
     // Set in the constructor by components that advance in phase 7.
     bool wantsLateUpdate_ = false;
-    // Cleared in the constructor by stock components with no Start or Update of their
-    // own (renderers, colliders, rectangles), so the frame loop never visits them.
+    // Cleared in the constructor by components with no Start or Update of their own
+    // (renderers, colliders, rectangles, buttons, the pieces' own), so the frame loop never
+    // visits them. (A component that advances in phase 7 keeps it: its LateUpdate waits
+    // until it has started.)
     bool wantsFrameCalls_ = true;
     // Set in the constructor by components whose fields place the interface (rectangles):
     // the interface lays itself out again only when one of them or the tree changed.

@@ -54,6 +54,7 @@ using ClickHandler = std::function<void()>;
 // A pressable control. Handlers can be added and removed while the game runs.
 class Button : public UIGraphic {
   public:
+    Button() { wantsFrameCalls_ = false; }  // clicks come from the interface phase
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.8f, 0.8f, 0.8f, 1};
