@@ -184,8 +184,9 @@ MouseManager* GameManager::MM(const Piece& p) {
 }
 
 bool GameManager::IsFree(int x, int y) const {
-    if (IsEmpty(x, y)) return true;
-    const MouseManager* m = MM(cloneArray(x, y));
+    const GameObject* o = cloneArray(x, y).get();
+    if (!o) return true;
+    const MouseManager* m = o->GetComponent<MouseManager>();
     return m && m->isDestroyed;
 }
 

@@ -202,6 +202,8 @@ void Scene::ProcessDestroys(double now) {
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (GameObject* o : all)
         o->destroyRequested_ = true;
+    if (std::any_of(all.begin(), all.end(), [](const GameObject* o) { return o->InInterface(); }))
+        TouchInterface();
     EndComponents(all, [](const Component* c) { return c->gameObject()->destroyRequested(); });
     for (GameObject* o : all) {
         if (o->transform_.parent_ && !o->transform_.parent_->gameObject_->destroyRequested_) {
@@ -260,6 +262,7 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
         RegisterComponent(c.get());
     firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
+    TouchInterface();
     TouchTree();
 }
 

@@ -67,6 +67,13 @@ class Scene {
         ++treeVersion_;
         ++version_;
     }
+    // Bumped, besides the tree version, only by the tree changes that the interface's
+    // layout can see: within a canvas's tree or above a canvas (see
+    // GameObject::InInterface, HoldsCanvasWithin), or a canvas or a rectangle added. The
+    // pieces and shards that come and go all game long leave it alone, and so the
+    // interface is not laid out again for each of them.
+    uint64_t interfaceVersion() const { return interfaceVersion_; }
+    void TouchInterface() { ++interfaceVersion_; }
     // Components that place the interface (see Component::placesInterface_), in creation
     // order.
     const std::vector<Component*>& interfacePlacers() const { return placers_; }
@@ -105,6 +112,7 @@ class Scene {
     double nextDestroyAt_ = std::numeric_limits<double>::infinity();
     uint64_t version_ = 1;
     uint64_t treeVersion_ = 1;
+    uint64_t interfaceVersion_ = 1;
     std::vector<Component*> placers_;
     double lastShownAt_ = -1e9;
 };

@@ -349,7 +349,8 @@ GameObject* HitNode(GameObject* o, Vector2 p) {
         if (GameObject* hit = HitNode(o->transform().GetChild(i)->gameObject(), p)) return hit;
     }
     auto* rt = o->GetComponent<RectTransform>();
-    if (rt && IsRaycastTarget(o) && rt->screenRect().Contains(p)) return o;
+    // The rectangle first: it rules out nearly every node without looking at its parts.
+    if (rt && rt->screenRect().Contains(p) && IsRaycastTarget(o)) return o;
     return nullptr;
 }
 
