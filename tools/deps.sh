@@ -9,7 +9,7 @@ set -euo pipefail
 
 DESKTOP=(
     build-essential cmake pkg-config
-    libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
+    libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri libx11-dev libxext-dev
     libopenal-dev
     libstb-dev fonts-dejavu-core fontconfig libfontconfig-dev
     nlohmann-json3-dev

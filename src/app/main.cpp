@@ -244,6 +244,11 @@ int RunWindowed(const Options& o, Engine& engine, Timings& timings) {
     // (and the start-up of a dozen threads). No other driver reads this; a count the player
     // set wins. Set before any other thread runs, as the environment must be.
     setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+    // The window system reads the locale's whole compose table (half a megabyte of text
+    // for UTF-8 locales, 13 ms here) when the window system starts, so that dead keys can
+    // compose characters. The game takes no text, only keys, so it reads an empty table
+    // instead: no key changes. A table the player named wins, as above.
+    setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
     // The font does not need the window: find and map it while the window system and GL
     // start up, and the game scene's assets too when a game is the first thing shown.
     Font font;

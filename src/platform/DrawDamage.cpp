@@ -189,6 +189,17 @@ void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<Pixe
     }
 }
 
+void DamageTracker::IndicesReaching(const DrawList& list, const PixelRect& rect,
+                                    std::vector<uint32_t>* out) const {
+    out->clear();
+    for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
+        if (!Overlap(rect, facts_[i].box)) continue;
+        const DrawSpan& s = list.spans[i];
+        out->insert(out->end(), list.indices.begin() + s.firstIndex,
+                    list.indices.begin() + s.endIndex);
+    }
+}
+
 bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
     rects->clear();
     const bool usable = WellSpanned(after);

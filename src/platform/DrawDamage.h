@@ -43,6 +43,8 @@ class DamageTracker {
     // nothing else can change a pixel inside them.
     void IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
                          std::vector<uint32_t>* out) const;
+    void IndicesReaching(const DrawList& list, const PixelRect& rect,
+                         std::vector<uint32_t>* out) const;
 
     struct SpanFacts {
         uint64_t key = 0, hash = 0;

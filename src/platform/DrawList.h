@@ -20,11 +20,15 @@ struct DrawVertex {
 };
 
 // An 8-bit alpha image holding baked glyphs plus one fully opaque texel. The GL renderer
-// re-uploads it whenever `version` changes.
+// re-uploads it whenever `version` changes. `layout` changes only when texels already
+// baked move or their normalised coordinates change (the atlas grew or started over); a
+// glyph baked into free space changes `version` alone, and what was drawn from the atlas
+// before still reads the same texels.
 struct AtlasImage {
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;  // width * height, row 0 at the top
     uint64_t version = 0;
+    uint64_t layout = 0;
 };
 
 // The triangles one thing on screen added (a mesh, a particle system, an interface

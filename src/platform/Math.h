@@ -70,7 +70,11 @@ inline float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 inline uint32_t Color::Packed() const {
-    auto q = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
+    // Rounds half away from zero as lround does; the float is exact as a double, so adding
+    // a half there rounds it exactly, without a call into the maths library per colour.
+    auto q = [](float v) {
+        return static_cast<uint32_t>(static_cast<double>(Clamp01(v) * 255.0f) + 0.5);
+    };
     return q(r) | (q(g) << 8) | (q(b) << 16) | (q(a) << 24);
 }
 

@@ -235,5 +235,60 @@ TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
     EXPECT_EQ(kept.LastDrawnArea(), 0) << "nothing changed, nothing drawn";
 }
 
+// A score's new digit bakes a glyph into the atlas' free space: only the text that shows
+// it is drawn again, and the picture is the one a whole redraw gives. (Glyphs that move,
+// as when the atlas grows, still redraw everything.)
+TEST(KeptPictureTest, ANewlyBakedGlyphRedrawsOnlyItsText) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    std::string error;
+    Font font;
+    ASSERT_TRUE(font.LoadDefault(&error)) << error;
+    auto frame = [&](const char* score) {
+        DrawList list;
+        list.clearColor = look::BackgroundColor();
+        font.Bind(list);
+        for (int i = 0; i < 12; ++i) {
+            const DrawList::SpanMark mark = list.MarkSpan();
+            test::AppendMesh(list, *look::PieceMesh(i % 6), 60.0f + (i % 6) * 66.0f,
+                             200.0f + (i / 6) * 60.0f, 60, look::kUnselectedTint);
+            list.CloseSpan(100 + i, mark);
+        }
+        const DrawList::SpanMark mark = list.MarkSpan();
+        font.AppendText(list, score, 40, 700, 40, Color(1, 1, 1));
+        list.CloseSpan(1, mark);
+        return list;
+    };
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    const DrawList first = frame("1,200");
+    kept.Present(first);
+    const uint64_t version = font.Atlas().version, layout = font.Atlas().layout;
+    const DrawList second = frame("1,800");
+    ASSERT_GT(font.Atlas().version, version) << "the 8 is a new glyph";
+    ASSERT_EQ(font.Atlas().layout, layout);
+    kept.Present(second);
+    EXPECT_GT(kept.LastDrawnArea(), 0);
+    EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 20) << "only the score is drawn again";
+    Image seen, expected;
+    std::string path = test::ShotPath("baked_partial.png");
+    ASSERT_TRUE(kept.SaveScreenshot(path));
+    ASSERT_TRUE(seen.Load(path));
+    kept.Close();
+
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    whole.Present(second);
+    path = test::ShotPath("baked_whole.png");
+    ASSERT_TRUE(whole.SaveScreenshot(path));
+    ASSERT_TRUE(expected.Load(path));
+    ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
+    int differ = 0;
+    for (size_t i = 0; i < seen.rgb.size(); ++i)
+        differ += seen.rgb[i] != expected.rgb[i];
+    EXPECT_EQ(differ, 0);
+}
+
 }  // namespace
 }  // namespace hb

@@ -118,12 +118,14 @@ TEST(FontAtlasTest, GrowingKeepsEveryQuadPointingAtItsGlyph) {
     ASSERT_FALSE(before.empty());
     const int heightBefore = font.Atlas().height;
     const uint64_t versionBefore = font.Atlas().version;
+    const uint64_t layoutBefore = font.Atlas().layout;
 
     // Many sizes of the alphabet overflow the small atlas several times over.
     for (int px = 20; px <= 60; px += 4)
         font.AppendText(list, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, 400, px, Color(1, 1, 1));
     EXPECT_GT(font.Atlas().height, heightBefore);
     EXPECT_GT(font.Atlas().version, versionBefore);
+    EXPECT_GT(font.Atlas().layout, layoutBefore) << "growing changes every quad's v";
     EXPECT_EQ(list.atlas, &font.Atlas());
 
     // The quads added before the growth still sample the same texels...

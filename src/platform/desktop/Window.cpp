@@ -105,6 +105,7 @@ struct Window::Callbacks {
     static Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
     static void Damage(GLFWwindow* w) {
         Self(w)->damaged_ = true;
+        Self(w)->showWhole_ = true;
         Self(w)->inputPending_ = true;
     }
     static void FramebufferSize(GLFWwindow* w, int width, int height) {
@@ -241,6 +242,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwSwapInterval(options.vsync ? 1 : 0);
     phase("context");
     preserved_ = options.drawOnlyChanges && KeepPictureAcrossSwaps(window_);
+    // Shared memory is set up at the first frame drawn in part, off the start's path.
+    shmTried_ = !(preserved_ && options.sharedMemory);
     phase("back buffer");
 
     renderer_ = std::make_unique<GlRenderer>();
@@ -275,6 +278,8 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
 void Window::Close() {
     if (!window_) return;
     glfwMakeContextCurrent(window_);
+    shm_.Close();
+    shmTried_ = false;
     if (renderer_) renderer_->Shutdown();
     renderer_.reset();
     // Destroying the window gives a full-screen monitor its video mode back; GLFW itself
@@ -405,7 +410,7 @@ bool Window::TakeDamage() {
 }
 
 void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
-                    const std::vector<uint32_t>* onlyIndices) {
+                    const std::vector<std::vector<uint32_t>>* onlyIndices) {
     glfwMakeContextCurrent(window_);
     const ViewportRect vp = Viewport();
     renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices);
@@ -420,28 +425,70 @@ void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
 
 void Window::Present(const DrawList& list) {
     if (!window_) return;
-    // With the last picture kept, only what changed since it is drawn again. A changed
-    // atlas may have moved glyphs that nothing else tells apart: then all of it.
-    const uint64_t atlasVersion = list.atlas ? list.atlas->version : 0;
-    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasVersion != lastAtlasVersion_)
+    // With the last picture kept, only what changed since it is drawn again. An atlas
+    // whose glyphs moved changes what the same vertices show, which nothing else tells
+    // apart: then all of it. A glyph newly baked into free space (a score's new digit)
+    // moves nothing, and the quads that show it are damage like any other change.
+    const uint64_t atlasLayout = list.atlas ? list.atlas->layout : 0;
+    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasLayout != lastAtlasLayout_)
         damage_.Forget();
     const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
     // Nothing on screen changed (an effect that steps slower than the frames): the kept
     // picture is already right, and a swap would only copy it again.
     if (partial && damageRects_.empty()) {
         lastDrawnArea_ = 0;
+        if (showWhole_ && ShowThroughSharedMemory(nullptr)) showWhole_ = false;
         return;
     }
-    if (partial) damage_.IndicesReaching(list, damageRects_, &damageIndices_);
+    if (partial) {
+        // Each rectangle draws only the triangles that reach it.
+        damageIndices_.resize(damageRects_.size());
+        for (size_t i = 0; i < damageRects_.size(); ++i)
+            damage_.IndicesReaching(list, damageRects_[i], &damageIndices_[i]);
+    }
     Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
     lastAtlas_ = list.atlas;
-    lastAtlasVersion_ = atlasVersion;
-    glfwSwapBuffers(window_);
+    lastAtlasLayout_ = atlasLayout;
+    // A frame drawn whole is swapped: that is also where the driver takes a new window size.
+    // One drawn in part shows just its rectangles, through shared memory where it can.
+    if (partial && ShowThroughSharedMemory(showWhole_ ? nullptr : &damageRects_)) {
+        showWhole_ = false;
+    } else {
+        glfwSwapBuffers(window_);
+        showWhole_ = false;
+    }
     // Kept for screenshots, which must draw it again when the picture is not kept.
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
     // and no allocation.
     if (!preserved_) lastFrame_ = list;
     hasFrame_ = true;
+}
+
+bool Window::ShowThroughSharedMemory(const std::vector<PixelRect>* viewportRects) {
+    if (!shmTried_) {
+        shmTried_ = true;
+        std::string why;
+        shm_.Open(window_, &why);
+    }
+    if (!shm_.IsOpen()) return false;
+    shownRects_.clear();
+    if (!viewportRects) {
+        shownRects_.push_back({0, 0, framebufferW_, framebufferH_});
+    } else {
+        const ViewportRect vp = Viewport();
+        for (const PixelRect& r : *viewportRects)
+            shownRects_.push_back({vp.x + r.x0, vp.y + r.y0, vp.x + r.x1, vp.y + r.y1});
+    }
+    if (shm_.Show(shownRects_, framebufferW_, framebufferH_)) return true;
+    shm_.Close();  // swap from now on
+    return false;
+}
+
+bool Window::SaveShownPicture(const std::string& pngPath) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!window_ || !ShmPresenter::ReadWindow(window_, &rgb, &w, &h)) return false;
+    return stbi_write_png(pngPath.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
 
 bool Window::SaveScreenshot(const std::string& pngPath, bool wholeWindow) {

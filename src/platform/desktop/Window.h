@@ -13,6 +13,7 @@
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
 #include "platform/Gamepad.h"
+#include "platform/desktop/ShmPresenter.h"
 #include "platform/gles/Viewport.h"
 
 struct GLFWwindow;
@@ -35,6 +36,9 @@ struct WindowOptions {
     // Keep the picture across swaps where the driver can, and draw only what changed
     // (see DrawDamage.h). Off: every frame is drawn whole.
     bool drawOnlyChanges = true;
+    // Frames drawn in part are shown through memory shared with the X server when GL
+    // draws on the CPU (see ShmPresenter); false swaps every frame.
+    bool sharedMemory = true;
     // Told the name of each step of Open as it ends ("window system", "window", ...), for
     // --timings.
     std::function<void(const char*)> onPhase = nullptr;
@@ -107,6 +111,11 @@ class Window {
     // Whether frames keep the last picture and draw only what changed, and how many
     // viewport pixels the last Present drew.
     bool DrawsOnlyChanges() const { return preserved_; }
+    // Whether frames drawn in part reach the window through shared memory, not a swap.
+    bool ShowsThroughSharedMemory() const { return shm_.IsOpen(); }
+    // For tests: writes what the window system shows in the window (read back from the
+    // X server) as a PNG. False where it cannot be read.
+    bool SaveShownPicture(const std::string& pngPath);
     long LastDrawnArea() const;
 
     // A gamepad is connected (then the loop polls it now and then even while idle), and
@@ -122,7 +131,7 @@ class Window {
     bool padConnected_ = false;
     PadKeys padKeys_;
     void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr,
-                const std::vector<uint32_t>* onlyIndices = nullptr);
+                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr);
     // Rectangles a frame redraws at most: more are merged.
     static constexpr int kDamageRects = 4;
 
@@ -132,11 +141,17 @@ class Window {
     DrawList lastFrame_;
     bool hasFrame_ = false;
     bool preserved_ = false;          // the back buffer keeps the last picture
+    ShmPresenter shm_;
+    bool shmTried_ = true;  // whether shm_ was opened (or is not to be)
+    std::vector<PixelRect> shownRects_;
+    // Shows the rectangles (all of the framebuffer for null) through shm_; false: swap.
+    bool ShowThroughSharedMemory(const std::vector<PixelRect>* viewportRects);
+    bool showWhole_ = false;  // the window system lost some of the picture (exposed)
     const AtlasImage* lastAtlas_ = nullptr;
-    uint64_t lastAtlasVersion_ = 0;
+    uint64_t lastAtlasLayout_ = 0;
     DamageTracker damage_;
     std::vector<PixelRect> damageRects_;
-    std::vector<uint32_t> damageIndices_;  // the triangles that reach them
+    std::vector<std::vector<uint32_t>> damageIndices_;  // the triangles reaching each
     long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;

@@ -67,7 +67,9 @@ GLuint Compile(GLenum type, const char* defines, const char* source, std::string
     return shader;
 }
 
-bool HasExtension(const char* name) {
+}  // namespace
+
+bool HasGlExtension(const char* name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!all) return false;
     const size_t n = std::strlen(name);
@@ -78,6 +80,8 @@ bool HasExtension(const char* name) {
     }
     return false;
 }
+
+namespace {
 
 // Both programs take their attributes at the same places, so one vertex layout serves.
 GLuint Link(const char* defines, std::string* error) {
@@ -146,7 +150,7 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     UploadAtlas(nullptr);
 
-    use32_ = options.allow32BitIndices && HasExtension("GL_OES_element_index_uint");
+    use32_ = options.allow32BitIndices && HasGlExtension("GL_OES_element_index_uint");
     if (glGetError() != GL_NO_ERROR) {
         if (error) *error = "GL reported an error while setting up the renderer";
         Shutdown();
@@ -240,8 +244,8 @@ void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
                         const ViewportRect& viewport, const std::vector<PixelRect>* only,
-                        const std::vector<uint32_t>* onlyIndices) {
-    const std::vector<uint32_t>& indices = only && onlyIndices ? *onlyIndices : list.indices;
+                        const std::vector<std::vector<uint32_t>>* onlyIndices) {
+    const bool perRect = only && onlyIndices && onlyIndices->size() == only->size();
     lastBatches_ = 0;
     const Color& c = list.clearColor;
     if (!only) {
@@ -261,7 +265,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glClearColor(c.r, c.g, c.b, 1.0f);
     if (!program_ || viewport.width <= 0 || viewport.height <= 0) return;
     if (only && only->empty()) return;
-    if (indices.empty()) return;
+    if (list.indices.empty()) return;
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
@@ -299,17 +303,20 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
 
     if (!only) {
         glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-        DrawAll(list, indices, false);
+        DrawAll(list, list.indices, false);
     } else {
-        bool again = false;
-        for (const PixelRect& r : *only) {
+        bool uploaded = false;
+        for (size_t i = 0; i < only->size(); ++i) {
+            const PixelRect& r = (*only)[i];
             const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
             const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
             glClear(GL_COLOR_BUFFER_BIT);
-            DrawAll(list, indices, again);
-            again = true;
+            const std::vector<uint32_t>& indices = perRect ? (*onlyIndices)[i] : list.indices;
+            if (indices.empty()) continue;
+            DrawAll(list, indices, uploaded);
+            uploaded = true;
         }
     }
     glDisableVertexAttribArray(kPosition);
@@ -319,7 +326,7 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
 }
 
 void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& listIndices,
-                         bool again) {
+                         bool verticesUploaded) {
     const size_t vertexCount = list.vertices.size();
     const size_t triangleIndices = listIndices.size() / 3 * 3;
     auto drawRuns = [&] {
@@ -328,11 +335,10 @@ void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& list
             DrawRange(run.first, run.end - run.first, use32_);
         }
     };
-    if ((use32_ || vertexCount <= kMaxShortVertices) && again) {
-        drawRuns();
-    } else if (use32_ || vertexCount <= kMaxShortVertices) {
+    if (use32_ || vertexCount <= kMaxShortVertices) {
         // One upload, then one draw per run of triangles of the same pass, in list order.
-        // A triangle naming a vertex that is not there is left out.
+        // A triangle naming a vertex that is not there is left out. The vertices go up
+        // once a frame; each rectangle of a partial frame names its own triangles.
         runs_.clear();
         bool open = false;
         for (size_t t = 0; t < triangleIndices; t += 3) {
@@ -357,8 +363,9 @@ void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& list
                 shortIndices_[i] = static_cast<uint16_t>(listIndices[i]);
             indices = shortIndices_.data();
         }
-        glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex), list.vertices.data(),
-                     GL_STREAM_DRAW);
+        if (!verticesUploaded)
+            glBufferData(GL_ARRAY_BUFFER, vertexCount * sizeof(DrawVertex),
+                         list.vertices.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, triangleIndices * (use32_ ? 4 : 2), indices,
                      GL_STREAM_DRAW);
         drawRuns();

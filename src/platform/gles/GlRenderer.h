@@ -18,6 +18,9 @@
 
 namespace hb {
 
+// Whether the current GL context names the extension (a whole word of GL_EXTENSIONS).
+bool HasGlExtension(const char* name);
+
 class GlRenderer {
   public:
     struct Options {
@@ -33,11 +36,11 @@ class GlRenderer {
     // under list.marginVeil), then draws the list into the viewport rectangle. With `only`, the picture
     // already there is kept and just those rectangles (viewport pixels) are cleared and
     // drawn again, each through a scissor: the same pixels as a whole redraw where the
-    // rest did not change. `onlyIndices` (with `only`): the triangles that can reach those
-    // rectangles, in list order, drawn instead of all of them.
+    // rest did not change. `onlyIndices` (with `only`, one list per rectangle): the
+    // triangles that can reach that rectangle, in list order, drawn there instead of all.
     void Render(const DrawList& list, int framebufferW, int framebufferH,
                 const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr,
-                const std::vector<uint32_t>* onlyIndices = nullptr);
+                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr);
 
     bool Uses32BitIndices() const { return use32_; }
     // Draw calls the last Render issued: one per run of triangles of one kind, and more
@@ -55,9 +58,10 @@ class GlRenderer {
     void FoldShortOpaqueRuns();
     // Draws `count` indices starting at `first` of the uploaded index buffer.
     void DrawRange(size_t first, size_t count, bool wide);
-    // Draws the whole list, in order, into whatever scissor is set. `again`: the same list
-    // as the last call, already uploaded.
-    void DrawAll(const DrawList& list, const std::vector<uint32_t>& indices, bool again);
+    // Draws the triangles `indices` names, in order, into whatever scissor is set.
+    // `verticesUploaded`: the list's vertices are in the buffer from the last call.
+    void DrawAll(const DrawList& list, const std::vector<uint32_t>& indices,
+                 bool verticesUploaded);
     void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                    size_t indexCount, bool wide);
 

@@ -293,6 +293,7 @@ void Font::ResetAtlas() {
     for (int y = 0; y < kWhiteBlock; ++y)
         std::memset(&atlas_.alpha[size_t(y) * atlas_.width], 255, kWhiteBlock);
     ++atlas_.version;
+    ++atlas_.layout;
     glyphs_.clear();
     shelfX_ = kWhiteBlock + kPadding;
     shelfY_ = 0;
@@ -332,6 +333,7 @@ void Font::Grow(DrawList* list) {
     atlas_.height = std::min(oldHeight * 2, options_.maxAtlasHeight);
     atlas_.alpha.resize(size_t(atlas_.width) * atlas_.height, 0);
     ++atlas_.version;
+    ++atlas_.layout;
     if (list && list->atlas == &atlas_) {
         const float k = static_cast<float>(oldHeight) / atlas_.height;
         for (DrawVertex& v : list->vertices)
