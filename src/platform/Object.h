@@ -152,6 +152,9 @@ class Component {
     // moves the interface (see Scene::interfaceVersion).
     bool rootsInterface_ = false;
     bool isCollider_ = false;
+    // Set in the constructor by the controls a press can reach (buttons, switches): the
+    // scene lists them (see Scene::controls).
+    bool isControl_ = false;
 
   private:
     friend class GameObject;

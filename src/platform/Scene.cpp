@@ -83,6 +83,7 @@ void Scene::RegisterComponent(Component* c) {
     if (c->wantsFrameCalls_) frameComponents_.push_back(c);
     if (c->wantsLateUpdate_) lateUpdaters_.push_back(c);
     if (c->placesInterface_) placers_.push_back(c);
+    if (c->isControl_) controls_.push_back(c);
 }
 
 void Scene::RunLateUpdates(float dt) {
@@ -215,6 +216,7 @@ void Scene::ProcessDestroys(double now) {
     std::erase_if(lateUpdaters_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(frameComponents_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(placers_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(controls_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     firstUnstarted_ = 0;
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     // Freeing the object drops its alive token: every handle to it now reads empty.
@@ -247,6 +249,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     lateUpdaters_.clear();
     frameComponents_.clear();
     placers_.clear();
+    controls_.clear();
     pendingAwake_.clear();
     firstUnstarted_ = 0;
     return survivors;

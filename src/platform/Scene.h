@@ -77,6 +77,9 @@ class Scene {
     // Components that place the interface (see Component::placesInterface_), in creation
     // order.
     const std::vector<Component*>& interfacePlacers() const { return placers_; }
+    // Buttons and switches (see Component::isControl_), in the order they were added: every
+    // press visits all of them, and asking every object for them cost more than the press.
+    const std::vector<Component*>& controls() const { return controls_; }
     // Stamps an object shown now; the latest stamp keeps frames drawn while it grows in.
     void NoteShown(GameObject* o);
     double lastShownAt() const { return lastShownAt_; }
@@ -114,6 +117,7 @@ class Scene {
     uint64_t treeVersion_ = 1;
     uint64_t interfaceVersion_ = 1;
     std::vector<Component*> placers_;
+    std::vector<Component*> controls_;
     double lastShownAt_ = -1e9;
 };
 

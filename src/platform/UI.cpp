@@ -354,15 +354,12 @@ GameObject* HitNode(GameObject* o, Vector2 p) {
     return nullptr;
 }
 
+// Every button and switch of the scene. Both uses below are indifferent to the order.
 template <class F>
 void ForEachControl(Scene& scene, F&& fn) {
-    for (const auto& o : scene.objects()) {
-        // The remembered lookups skip the many objects without a control at once.
-        if (!o->GetComponent<Button>() && !o->GetComponent<SettingsSwitch>()) continue;
-        for (const auto& c : o->components()) {
-            if (auto* b = dynamic_cast<Button*>(c.get())) fn(b);
-            if (auto* s = dynamic_cast<SettingsSwitch*>(c.get())) fn(s);
-        }
+    for (Component* c : scene.controls()) {
+        if (auto* b = dynamic_cast<Button*>(c)) fn(b);
+        if (auto* s = dynamic_cast<SettingsSwitch*>(c)) fn(s);
     }
 }
 
