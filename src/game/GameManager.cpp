@@ -183,13 +183,10 @@ MouseManager* GameManager::MM(const Piece& p) {
     return o ? o->GetComponent<MouseManager>() : nullptr;
 }
 
-bool GameManager::IsEmpty(int x, int y) const {
-    return !cloneArray(x, y);
-}
-
 bool GameManager::IsFree(int x, int y) const {
-    if (IsEmpty(x, y)) return true;
-    const MouseManager* m = MM(cloneArray(x, y));
+    const GameObject* o = cloneArray(x, y).get();
+    if (!o) return true;
+    const MouseManager* m = o->GetComponent<MouseManager>();
     return m && m->isDestroyed;
 }
 

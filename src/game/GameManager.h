@@ -198,7 +198,7 @@ class GameManager : public Component {
     static MouseManager* MM(const Piece& p);
     // A cell is empty when it holds no piece (a piece destroyed in an earlier frame reads
     // as none). Free also counts a piece popped in this frame.
-    bool IsEmpty(int x, int y) const;
+    bool IsEmpty(int x, int y) const { return !cloneArray(x, y); }  // the scans' inner test
     bool IsFree(int x, int y) const;
 
   private:
@@ -213,6 +213,12 @@ class GameManager : public Component {
     // Whether a piece popped in this frame still sits somewhere on the grid.
     bool AnyPoppedPieceOnGrid() const;
     void SettledScanEnd();  // the end of a gravity scan that found the board at rest
+    // The gravity scan's test of a row, as plain code (every local of a routine lives in
+    // its frame, and the scans run thousands of times a game): the column of the first
+    // piece in row y (of `xSize` columns) that the scan moves, or -1; `shape` is the board
+    // as the scan began.
+    int FallingColumn(const HexBoard& shape, int y) const;
+
     bool gameEnded_ = false;  // GameOver has run for this game
     int pendingMoves_ = 0;
     int scansAlive_ = 0;  // gravity scans started and not yet finished

@@ -19,18 +19,9 @@ Routine GameManager::FindEmptyHex() {
     const HexBoard shape(ySize);
     for (int y = 0; y < ySize; ++y) {
         xSize = HexBoard::RowWidth(y);
-        for (int x = 0; x < xSize; ++x) {
-            if (y < 1 || !cloneArray(x, y)) continue;
-            // The scan counts a piece popped in this frame as a hole.
-            bool belowFree = false;
-            for (const Cell below : shape.FallCells({x, y}))
-                belowFree = belowFree || IsFree(below.x, below.y);
-            if (!belowFree || !MM(cloneArray(x, y))->canMove) continue;
-            if (ShuffleUnderWay()) continue;  // its pieces keep their cells until it settles
-            co_await StartCoroutine(ShiftHexDown(x, y, 0.3f));
-            // One move per row and scan; the rest of this row waits for a later scan.
-            break;
-        }
+        // One move per row and scan; the rest of this row waits for a later scan.
+        const int x = FallingColumn(shape, y);
+        if (x >= 0) co_await StartCoroutine(ShiftHexDown(x, y, 0.3f));
     }
     checkDown = true;
 
@@ -51,6 +42,21 @@ Routine GameManager::FindEmptyHex() {
     if (checkDown) SettledScanEnd();
     // Every scan end feeds a chill board, settled or not.
     if (chillMode) StartCoroutine(ChillModeEmptyDetect());
+}
+
+int GameManager::FallingColumn(const HexBoard& shape, int y) const {
+    if (y < 1) return -1;
+    for (int x = 0; x < xSize; ++x) {
+        if (!cloneArray(x, y)) continue;
+        // The scan counts a piece popped in this frame as a hole.
+        bool belowFree = false;
+        for (const Cell below : shape.FallCells({x, y}))
+            belowFree = belowFree || IsFree(below.x, below.y);
+        if (!belowFree || !MM(cloneArray(x, y))->canMove) continue;
+        if (ShuffleUnderWay()) continue;  // its pieces keep their cells until it settles
+        return x;
+    }
+    return -1;
 }
 
 void GameManager::SettledScanEnd() {

@@ -223,7 +223,7 @@ std::vector<GameObject*> ReachableControls(Scene* scene) {
 }
 
 GameObject* GameKeys::ModalPanel() const {
-    if (GameObject* card = FindObject(TestAdService::kCardName)) return card;
+    if (GameObject* card = engine().testAds().ShownCard()) return card;
     const GUIManager* gui = GUIManager::instance.get();
     if (!gui) return nullptr;
     for (const Ref<GameObject>& p : {gui->adPanel, gui->gameOverPanel, gui->pauseText}) {

@@ -12,6 +12,17 @@ const Color MouseManager::originalColour = Color::FromBytes(175, 178, 176, 255);
 Ref<MouseManager> MouseManager::previousSelected;
 Ref<MouseManager> MouseManager::lastTapped;
 int MouseManager::lastTapFrame = -1;
+thread_local int MouseManager::selectedCount_ = 0;
+
+MouseManager::~MouseManager() {
+    Uncount();
+}
+
+void MouseManager::Uncount() {
+    if (!counted_) return;
+    counted_ = false;
+    --selectedCount_;
+}
 
 void MouseManager::Awake() {
     if (GameObject* board = FindObject("GameManager"))
@@ -36,6 +47,10 @@ void MouseManager::RandomPowerUp() {
 
 void MouseManager::Select(GameObject* go) {
     isSelected = true;
+    if (!counted_) {
+        counted_ = true;
+        ++selectedCount_;
+    }
     // SetColor gives this piece its own material, so no other clone changes with it.
     rend->SetColor(selectedColour);
     previousSelected = go->GetComponent<MouseManager>();
@@ -43,6 +58,7 @@ void MouseManager::Select(GameObject* go) {
 
 void MouseManager::Deselect() {
     isSelected = false;
+    Uncount();
     rend->SetColor(originalColour);
     previousSelected = nullptr;
     isMatch = false;

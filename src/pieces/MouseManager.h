@@ -20,6 +20,15 @@ public:
     static Ref<MouseManager> lastTapped;
     static int lastTapFrame;
 
+    // No Start or Update of its own: the frame loop need not visit the 75 pieces.
+    MouseManager() { wantsFrameCalls_ = false; }
+    ~MouseManager() override;
+    // Pieces of this thread's engines that Select marked and neither Deselect nor their
+    // destruction has unmarked yet. `isSelected` is only set by Select, so this is never
+    // below the number of live selected pieces: at zero, nothing on any board is selected,
+    // and the feedback need not walk the board to find out.
+    static int SelectedCount() { return selectedCount_; }
+
     Ref<GameManager> gManager;  // found at creation through the board object's name
     bool isSelected = false;    // in the current selection
     bool isMatch = false;       // visited by the group search
@@ -44,6 +53,11 @@ public:
     void Deselect();
     void DownMouse();
     void ParticleOnDestroy();
+
+  private:
+    void Uncount();
+    static thread_local int selectedCount_;
+    bool counted_ = false;  // included in selectedCount_
 };
 
 }  // namespace hb

@@ -127,8 +127,9 @@ bool Raycast(Scene& scene, const Ray& ray, RaycastHit* hit, float maxDistance) {
         if (o->destroyRequested() || !o->GetComponent<Collider>() || !o->activeInHierarchy())
             continue;
         for (const auto& c : o->components()) {
-            auto* col = dynamic_cast<Collider*>(c.get());
-            if (!col || !col->enabled) continue;
+            if (!c->isCollider()) continue;
+            auto* col = static_cast<Collider*>(c.get());
+            if (!col->enabled) continue;
             float d = 0;
             if (col->Intersect(ray, &d) && d <= best && (!found || d < best)) {
                 found = true;

@@ -74,7 +74,10 @@ class MeshRenderer : public Component {
 
 class Collider : public Component {
   public:
-    Collider() { wantsFrameCalls_ = false; }
+    Collider() {
+        wantsFrameCalls_ = false;
+        isCollider_ = true;
+    }
     // Distance along the ray to the hit, when the ray hits.
     virtual bool Intersect(const Ray& ray, float* distance) const = 0;
 };
@@ -151,6 +154,10 @@ class ParticleSystem : public Component {
 // (1600 on a 9:16 screen).
 class Canvas : public Component {
   public:
+    Canvas() {
+        wantsFrameCalls_ = false;
+        rootsInterface_ = true;
+    }
     float referenceWidth = 900;
 
     float scaleFactor() const;  // screen pixels per canvas unit

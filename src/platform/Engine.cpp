@@ -236,20 +236,21 @@ uint64_t PlacementHash(const Scene& scene) {
 }  // namespace
 
 void Engine::LayoutInterface() {
-    // Rectangles only move when the screen, the tree or a rectangle's own fields changed;
-    // pieces moving and shards flying leave the interface where it is. A scene where
-    // nothing changed at all is not even looked at.
+    // Rectangles only move when the screen, the interface's part of the tree or a
+    // rectangle's own fields changed; pieces moving and shards flying leave the interface
+    // where it is. A scene where nothing changed at all is not even looked at.
     if (!scene_) return;
     const bool sameScreen = scene_.get() == layoutScene_ && screenWidth_ == layoutWidth_ &&
                             screenHeight_ == layoutHeight_;
     if (sameScreen && scene_->version() == layoutCheckedVersion_) return;
     layoutCheckedVersion_ = scene_->version();
     const uint64_t placement = PlacementHash(*scene_);
-    if (sameScreen && scene_->treeVersion() == layoutVersion_ && placement == layoutPlacement_)
+    if (sameScreen && scene_->interfaceVersion() == layoutVersion_ &&
+        placement == layoutPlacement_)
         return;
     Canvas::LayoutAll(*scene_);
     layoutScene_ = scene_.get();
-    layoutVersion_ = scene_->treeVersion();
+    layoutVersion_ = scene_->interfaceVersion();
     layoutPlacement_ = placement;
     // Laying out moves the interface's objects; that is part of this check, not a change.
     layoutCheckedVersion_ = scene_->version();

@@ -192,7 +192,7 @@ class Engine {
     int screenWidth_ = 900, screenHeight_ = 1600;
     uint64_t drawnVersion_ = 0;
     const Scene* layoutScene_ = nullptr;
-    uint64_t layoutVersion_ = 0;  // the tree version laid out
+    uint64_t layoutVersion_ = 0;  // the interface version laid out
     uint64_t layoutPlacement_ = 0;
     uint64_t layoutCheckedVersion_ = 0;  // the scene version last looked at
     int layoutWidth_ = 0, layoutHeight_ = 0;

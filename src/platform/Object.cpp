@@ -88,6 +88,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
         return;
     }
+    // Seen by the interface's layout when the object leaves or joins a canvas's tree, or
+    // carries a canvas along.
+    const bool seenByLayout =
+        gameObject_->InInterface() || gameObject_->HoldsCanvasWithin() ||
+        (newParent && newParent->gameObject_->InInterface());
     const Vector3 worldPos = position();
     const Vector3 worldEuler = eulerAngles();
     const Vector3 worldScale = lossyScale();
@@ -105,7 +110,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localEuler_ = worldEuler - pe;
         localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
     }
-    if (gameObject_->scene_) gameObject_->scene_->TouchTree();
+    if (gameObject_->scene_) {
+        if (seenByLayout) gameObject_->scene_->TouchInterface();
+        gameObject_->scene_->TouchTree();
+    }
 }
 
 Transform* Transform::Find(const std::string& name) const {
@@ -162,10 +170,39 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     if (scene_) {
+        // Only a canvas's own shown state decides whether it is laid out.
+        if (HoldsCanvasWithin()) scene_->TouchInterface();
         scene_->TouchTree();
         if (active) scene_->NoteShown(this);
         if (active && activeInHierarchy()) scene_->AwakeSubtree(this);
     }
+}
+
+bool GameObject::HoldsCanvas() const {
+    return std::any_of(components_.begin(), components_.end(),
+                       [](const auto& c) { return c->rootsInterface_; });
+}
+
+bool GameObject::InInterface() const {
+    for (const Transform* t = &transform_; t; t = t->parent_) {
+        if (t->gameObject_->HoldsCanvas()) return true;
+    }
+    return false;
+}
+
+bool GameObject::HoldsCanvasWithin() const {
+    if (HoldsCanvas()) return true;
+    return std::any_of(transform_.children_.begin(), transform_.children_.end(),
+                       [](const Transform* ch) { return ch->gameObject_->HoldsCanvasWithin(); });
+}
+
+void* GameObject::LookUp(const std::type_info* kind, void* (*cast)(Component*)) const {
+    void* found = nullptr;
+    for (const auto& c : components_) {
+        if ((found = cast(c.get()))) break;
+    }
+    lookups_.push_back({kind, found});
+    return found;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -176,6 +213,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     if (scene_) {
         scene_->RegisterComponent(raw);
         if (activeInHierarchy()) scene_->AwakeComponent(raw);
+        if (raw->placesInterface_ || raw->rootsInterface_) scene_->TouchInterface();
         scene_->TouchTree();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -132,15 +133,28 @@ class Component {
     // Starts a timed sequence owned by this component; its first step runs now.
     Coroutine StartCoroutine(Routine routine);
 
+    // Set by colliders: a ray test looks at these components only, without asking every
+    // component of every object what it is.
+    bool isCollider() const { return isCollider_; }
+
   protected:
     // Set in the constructor by components that advance in phase 7.
     bool wantsLateUpdate_ = false;
-    // Cleared in the constructor by stock components with no Start or Update of their
-    // own (renderers, colliders, rectangles), so the frame loop never visits them.
+    // Cleared in the constructor by components with no Start or Update of their own
+    // (renderers, colliders, rectangles, buttons, the pieces' own), so the frame loop never
+    // visits them. (A component that advances in phase 7 keeps it: its LateUpdate waits
+    // until it has started.)
     bool wantsFrameCalls_ = true;
     // Set in the constructor by components whose fields place the interface (rectangles):
     // the interface lays itself out again only when one of them or the tree changed.
     bool placesInterface_ = false;
+    // Set in the constructor by canvases: a tree change in or above one, or one added,
+    // moves the interface (see Scene::interfaceVersion).
+    bool rootsInterface_ = false;
+    bool isCollider_ = false;
+    // Set in the constructor by the controls a press can reach (buttons, switches): the
+    // scene lists them (see Scene::controls).
+    bool isControl_ = false;
 
   private:
     friend class GameObject;
@@ -186,19 +200,21 @@ class GameObject {
         return raw;
     }
     // Lookups are remembered per kind until a component is added: the rules ask pieces
-    // for their controller thousands of times a second.
+    // for their controller thousands of times a second. A remembered kind that is asked
+    // for moves one place toward the front, so the kinds asked for most are found first.
     template <class T>
     T* GetComponent() const {
         const std::type_info* kind = &typeid(T);
-        for (const Lookup& l : lookups_) {
-            if (l.kind == kind) return static_cast<T*>(l.found);
+        const size_t n = lookups_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (lookups_[i].kind != kind) continue;
+            void* found = lookups_[i].found;
+            if (i > 0) std::swap(lookups_[i], lookups_[i - 1]);
+            return static_cast<T*>(found);
         }
-        T* found = nullptr;
-        for (const auto& c : components_) {
-            if ((found = dynamic_cast<T*>(c.get()))) break;
-        }
-        lookups_.push_back({kind, found});
-        return found;
+        return static_cast<T*>(LookUp(kind, [](Component* c) -> void* {
+            return dynamic_cast<T*>(c);
+        }));
     }
     // Components of that kind on this object and its descendants (active ones only
     // unless asked), depth first.
@@ -212,6 +228,11 @@ class GameObject {
 
     // True from the Destroy call until the object is really gone.
     bool destroyRequested() const { return destroyRequested_; }
+
+    // This object or one of its ancestors holds a canvas: it is part of the interface.
+    bool InInterface() const;
+    // This object or one of its descendants holds a canvas.
+    bool HoldsCanvasWithin() const;
 
   private:
     friend class Scene;
@@ -230,6 +251,10 @@ class GameObject {
         }
     }
     void Attach(std::unique_ptr<Component> c);
+    bool HoldsCanvas() const;
+    // The first component that `cast` accepts (its T*, or null), remembered under `kind`;
+    // kept out of line so that the remembered case stays small where it is inlined.
+    void* LookUp(const std::type_info* kind, void* (*cast)(Component*)) const;
 
     Scene* scene_;
     Transform transform_;

@@ -83,6 +83,7 @@ void Scene::RegisterComponent(Component* c) {
     if (c->wantsFrameCalls_) frameComponents_.push_back(c);
     if (c->wantsLateUpdate_) lateUpdaters_.push_back(c);
     if (c->placesInterface_) placers_.push_back(c);
+    if (c->isControl_) controls_.push_back(c);
 }
 
 void Scene::RunLateUpdates(float dt) {
@@ -202,6 +203,8 @@ void Scene::ProcessDestroys(double now) {
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (GameObject* o : all)
         o->destroyRequested_ = true;
+    if (std::any_of(all.begin(), all.end(), [](const GameObject* o) { return o->InInterface(); }))
+        TouchInterface();
     EndComponents(all, [](const Component* c) { return c->gameObject()->destroyRequested(); });
     for (GameObject* o : all) {
         if (o->transform_.parent_ && !o->transform_.parent_->gameObject_->destroyRequested_) {
@@ -213,6 +216,7 @@ void Scene::ProcessDestroys(double now) {
     std::erase_if(lateUpdaters_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(frameComponents_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     std::erase_if(placers_, [](Component* c) { return c->gameObject_->destroyRequested_; });
+    std::erase_if(controls_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     firstUnstarted_ = 0;
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject_->destroyRequested_; });
     // Freeing the object drops its alive token: every handle to it now reads empty.
@@ -245,6 +249,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::Unload() {
     lateUpdaters_.clear();
     frameComponents_.clear();
     placers_.clear();
+    controls_.clear();
     pendingAwake_.clear();
     firstUnstarted_ = 0;
     return survivors;
@@ -260,6 +265,7 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
         RegisterComponent(c.get());
     firstUnstarted_ = 0;
     objects_.push_back(std::move(object));
+    TouchInterface();
     TouchTree();
 }
 

@@ -67,9 +67,19 @@ class Scene {
         ++treeVersion_;
         ++version_;
     }
+    // Bumped, besides the tree version, only by the tree changes that the interface's
+    // layout can see: within a canvas's tree or above a canvas (see
+    // GameObject::InInterface, HoldsCanvasWithin), or a canvas or a rectangle added. The
+    // pieces and shards that come and go all game long leave it alone, and so the
+    // interface is not laid out again for each of them.
+    uint64_t interfaceVersion() const { return interfaceVersion_; }
+    void TouchInterface() { ++interfaceVersion_; }
     // Components that place the interface (see Component::placesInterface_), in creation
     // order.
     const std::vector<Component*>& interfacePlacers() const { return placers_; }
+    // Buttons and switches (see Component::isControl_), in the order they were added: every
+    // press visits all of them, and asking every object for them cost more than the press.
+    const std::vector<Component*>& controls() const { return controls_; }
     // Stamps an object shown now; the latest stamp keeps frames drawn while it grows in.
     void NoteShown(GameObject* o);
     double lastShownAt() const { return lastShownAt_; }
@@ -105,7 +115,9 @@ class Scene {
     double nextDestroyAt_ = std::numeric_limits<double>::infinity();
     uint64_t version_ = 1;
     uint64_t treeVersion_ = 1;
+    uint64_t interfaceVersion_ = 1;
     std::vector<Component*> placers_;
+    std::vector<Component*> controls_;
     double lastShownAt_ = -1e9;
 };
 

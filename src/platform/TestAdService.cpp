@@ -214,6 +214,18 @@ void TestAdService::Poll(double now) {
         a.deliver();
 }
 
+GameObject* TestAdService::ShownCard() const {
+    std::erase_if(cards_, [](const Ref<GameObject>& c) { return !c; });
+    const Scene* scene = engine_.activeScene();
+    for (const Ref<GameObject>& c : cards_) {
+        GameObject* o = c.get();
+        if (o->scene() == scene && o->name == kCardName && !o->destroyRequested() &&
+            o->activeInHierarchy())
+            return o;
+    }
+    return nullptr;
+}
+
 void TestAdService::OpenCard(const std::string& adUnitId, AdShowListenerRef listener) {
     Scene* scene = engine_.activeScene();
     AdShowListener* l = listener.get();
@@ -223,6 +235,7 @@ void TestAdService::OpenCard(const std::string& adUnitId, AdShowListenerRef list
     BuildScope build(*scene);
     // A root canvas made last is in front of every other canvas and takes every press.
     GameObject* root = scene->CreateObject(kCardName);
+    cards_.push_back(root);
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
     auto* card = root->AddComponent<TestAdCard>();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Ads.h"
+#include "platform/Object.h"
 
 namespace hb {
 
@@ -57,6 +58,10 @@ class TestAdService final : public AdService {
     int initializeCalls() const { return initializeCalls_; }
     // Answers requested and not yet handed over.
     size_t pendingCount() const { return queue_->answers.size(); }
+    // The first card this service opened that is still on screen in the active scene (shown
+    // and not being destroyed), or null. The keys ask for it every frame: a look-up by
+    // name walked every object of the scene.
+    GameObject* ShownCard() const;
 
   private:
     struct Answer {
@@ -71,6 +76,9 @@ class TestAdService final : public AdService {
     void OpenCard(const std::string& adUnitId, AdShowListenerRef listener);
 
     Engine& engine_;
+    // Every card opened, in the order they opened (handles of closed ones read empty and
+    // are dropped by ShownCard).
+    mutable std::vector<Ref<GameObject>> cards_;
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     Outcome outcome_ = Outcome::Complete;
     bool initialized_ = false;

@@ -349,19 +349,17 @@ GameObject* HitNode(GameObject* o, Vector2 p) {
         if (GameObject* hit = HitNode(o->transform().GetChild(i)->gameObject(), p)) return hit;
     }
     auto* rt = o->GetComponent<RectTransform>();
-    if (rt && IsRaycastTarget(o) && rt->screenRect().Contains(p)) return o;
+    // The rectangle first: it rules out nearly every node without looking at its parts.
+    if (rt && rt->screenRect().Contains(p) && IsRaycastTarget(o)) return o;
     return nullptr;
 }
 
+// Every button and switch of the scene. Both uses below are indifferent to the order.
 template <class F>
 void ForEachControl(Scene& scene, F&& fn) {
-    for (const auto& o : scene.objects()) {
-        // The remembered lookups skip the many objects without a control at once.
-        if (!o->GetComponent<Button>() && !o->GetComponent<SettingsSwitch>()) continue;
-        for (const auto& c : o->components()) {
-            if (auto* b = dynamic_cast<Button*>(c.get())) fn(b);
-            if (auto* s = dynamic_cast<SettingsSwitch*>(c.get())) fn(s);
-        }
+    for (Component* c : scene.controls()) {
+        if (auto* b = dynamic_cast<Button*>(c)) fn(b);
+        if (auto* s = dynamic_cast<SettingsSwitch*>(c)) fn(s);
     }
 }
 

@@ -54,6 +54,10 @@ using ClickHandler = std::function<void()>;
 // A pressable control. Handlers can be added and removed while the game runs.
 class Button : public UIGraphic {
   public:
+    Button() {
+        wantsFrameCalls_ = false;  // clicks come from the interface phase
+        isControl_ = true;
+    }
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.8f, 0.8f, 0.8f, 1};
@@ -90,6 +94,7 @@ class Button : public UIGraphic {
 // its tag followed by "Switch" ("true" / "false").
 class SettingsSwitch : public UIGraphic {
   public:
+    SettingsSwitch() { isControl_ = true; }
     std::string switchTag;  // e.g. "Music" -> key "MusicSwitch"
     bool isOn = true;
     bool interactable = true;

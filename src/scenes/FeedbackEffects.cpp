@@ -117,12 +117,15 @@ bool Selection::Track(const GameManager& gm) {
     std::vector<int> nowCells;
     std::vector<Vector3> nowPositions;
     const Grid<Piece>& grid = gm.cloneArray;
-    for (int y = 0; y < grid.height(); ++y) {
+    // With no piece marked anywhere the walk would find nothing.
+    const int rows = MouseManager::SelectedCount() > 0 ? grid.height() : 0;
+    for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < std::min(grid.width(), HexBoard::RowWidth(y)); ++x) {
             GameObject* o = grid(x, y).get();
-            if (!o || !o->activeInHierarchy()) continue;
+            if (!o) continue;
+            // The piece's own flags first: on most frames nothing is selected.
             const MouseManager* m = o->GetComponent<MouseManager>();
-            if (!m || !m->isSelected || m->isDestroyed) continue;
+            if (!m || !m->isSelected || m->isDestroyed || !o->activeInHierarchy()) continue;
             nowCells.push_back(HexBoard::Slot({x, y}));
             nowPositions.push_back(o->transform().position());
         }

@@ -336,6 +336,51 @@ TEST_F(EngineTest, InterfaceFollowsItsRectanglesItsTreeAndTheScreen) {
     EXPECT_FLOAT_EQ(rt->screenRect().x, (150 + 100 - 100) * 0.5f);
 }
 
+// The interface is laid out again only for the tree changes it can see: a canvas that comes
+// back into view, by whatever road, is laid out with what changed while it was hidden.
+TEST_F(EngineTest, ACanvasBackInViewIsLaidOutWithWhatChangedWhileItWasHidden) {
+    struct Case {
+        const char* name;
+        void (*hide)(GameObject* holder, GameObject* canvas);
+        void (*show)(GameObject* holder, GameObject* canvas);
+    };
+    const Case cases[] = {
+        {"its holder hidden, then shown", [](GameObject* h, GameObject*) { h->SetActive(false); },
+         [](GameObject* h, GameObject*) { h->SetActive(true); }},
+        {"itself hidden, then shown", [](GameObject*, GameObject* c) { c->SetActive(false); },
+         [](GameObject*, GameObject* c) { c->SetActive(true); }},
+        {"its holder hidden, then taken from it",
+         [](GameObject* h, GameObject*) { h->SetActive(false); },
+         [](GameObject*, GameObject* c) { c->transform().SetParent(nullptr, false); }},
+    };
+    engine.SetScreenSize(900, 1600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = scene().CreateObject("Holder");
+        GameObject* canvas = scene().CreateObject("Canvas", holder);
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        auto* rt = scene().CreateObject("Panel", canvas)->AddComponent<RectTransform>();
+        rt->sizeDelta = {200, 100};
+        Frames(1);
+        ASSERT_FLOAT_EQ(rt->screenRect().x, 350);
+
+        c.hide(holder, canvas);
+        Frames(1);
+        rt->anchoredPosition = {100, 0};
+        scene().CreateObject("Shard");  // the world changes in the same frame
+        Frames(1);
+        ASSERT_FLOAT_EQ(rt->screenRect().x, 350) << "a hidden canvas is not laid out";
+
+        c.show(holder, canvas);
+        Frames(1);
+        EXPECT_FLOAT_EQ(rt->screenRect().x, 450);
+        Destroy(holder);
+        Destroy(canvas);
+        Frames(1);
+    }
+}
+
 // --- when the next frame is due (what lets a window sleep) ---------------------------------
 
 TEST_F(EngineTest, NextFrameIsDueNowUntilTheSceneHasStayedStillForAWhile) {
