@@ -77,5 +77,48 @@ TEST(SharedMemoryTest, TheWindowShowsWhatAWholeRedrawWould) {
     EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }
 
+// The driver takes a new window size only at a swap, and frames shown through shared memory
+// do not swap: after going full screen, the window must still show the whole new picture.
+TEST(SharedMemoryTest, AResizedWindowShowsTheWholeNewPicture) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    std::string error;
+    auto fullscreen = [](Window& w) {
+        const int before = w.FramebufferWidth();
+        w.SetFullscreen(true);
+        // The new size arrives with the window system's events.
+        for (int i = 0; i < 200 && w.FramebufferWidth() == before; ++i)
+            w.WaitEvents(0.05);
+        return w.FramebufferWidth() != before;
+    };
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    kept.Present(test::KeptPictureBoard(0));
+    kept.Present(test::KeptPictureBoard(1));
+    if (!kept.ShowsThroughSharedMemory())
+        GTEST_SKIP() << "this driver or display swaps (GL on a GPU, or no shared memory)";
+    if (!fullscreen(kept)) GTEST_SKIP() << "this display cannot go full screen";
+    kept.Present(test::KeptPictureBoard(1));
+    kept.Present(test::KeptPictureBoard(2));  // drawn in part again, at the new size
+    Image seen, expected;
+    std::string path = test::ShotPath("shm_resized.png");
+    ASSERT_TRUE(kept.SaveShownPicture(path));
+    ASSERT_TRUE(seen.Load(path));
+    kept.Close();
+
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    whole.Present(test::KeptPictureBoard(2));  // shown before the resize, as in the game
+    ASSERT_TRUE(fullscreen(whole));
+    whole.Present(test::KeptPictureBoard(2));
+    path = test::ShotPath("shm_resized_whole.png");
+    ASSERT_TRUE(whole.SaveShownPicture(path));
+    ASSERT_TRUE(expected.Load(path));
+    ASSERT_EQ(seen.width, expected.width);
+    ASSERT_EQ(seen.height, expected.height);
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
+}
+
 }  // namespace
 }  // namespace hb

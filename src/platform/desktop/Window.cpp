@@ -112,6 +112,7 @@ struct Window::Callbacks {
         Self(w)->framebufferW_ = width;
         Self(w)->framebufferH_ = height;
         Self(w)->hasFrame_ = false;  // the kept picture no longer fits
+        Self(w)->resized_ = true;
         Damage(w);
     }
     static void WindowSize(GLFWwindow* w, int width, int height) {
@@ -362,6 +363,7 @@ void Window::SetFullscreen(bool on) {
     fullscreen_ = on;
     damaged_ = true;
     hasFrame_ = false;
+    resized_ = true;
     RefreshCachedState();
 }
 
@@ -456,10 +458,20 @@ void Window::Present(const DrawList& list) {
     // One drawn in part shows just its rectangles, through shared memory where it can.
     if (partial && ShowThroughSharedMemory(showWhole_ ? nullptr : &damageRects_)) {
         showWhole_ = false;
+        sharedSinceSwap_ = true;
     } else {
         glfwSwapBuffers(window_);
+        // The driver takes a new window size at the first draw after a swap. Frames shown
+        // through shared memory do not swap, so after a resize the first whole frame was
+        // drawn at the old size: once swapped, it is drawn again at the new one.
+        if (resized_ && sharedSinceSwap_) {
+            Render(list);
+            glfwSwapBuffers(window_);
+        }
+        sharedSinceSwap_ = false;
         showWhole_ = false;
     }
+    resized_ = false;
     // Kept for screenshots, which must draw it again when the picture is not kept.
     // Copy-assignment reuses the vectors' storage, so after the first frame this is a copy
     // and no allocation.

@@ -151,6 +151,8 @@ class Window {
     // Shows the rectangles (all of the framebuffer for null) through shm_; false: swap.
     bool ShowThroughSharedMemory(const std::vector<PixelRect>* viewportRects);
     bool showWhole_ = false;  // the window system lost some of the picture (exposed)
+    bool resized_ = false;    // the framebuffer changed size since the last Present
+    bool sharedSinceSwap_ = false;  // a frame went through shm_ since the last swap
     const AtlasImage* lastAtlas_ = nullptr;
     uint64_t lastAtlasLayout_ = 0;
     DamageTracker damage_;
