@@ -16,7 +16,9 @@ target_include_directories(nlohmann_json SYSTEM INTERFACE ${HEXBLOOM_HOST_INCLUD
 # same level under node in CI, so a miscompile at this level shows up there first. Compiled
 # at -Oz with link-time optimisation: the smallest code over the wire (a third smaller than
 # -O2), and every test passes with it (as at -O2 and -Os).
-set(HEXBLOOM_WEB_OPT "-Oz;-flto" CACHE STRING "Optimisation flags of the browser build")
+# (A new name for the setting that was once -Os for both: a build folder configured before
+# keeps its cached value of the old one, which no longer applies.)
+set(HEXBLOOM_WEB_COMPILE_OPT "-Oz;-flto" CACHE STRING "Compile flags of the browser build")
 # ...except the rules (the solver's hints and par run there), kept at -Os for their speed.
 set(HEXBLOOM_WEB_RULES_OPT "-Os" CACHE STRING "Optimisation flags of the browser build's rules")
 # Linked at -Os: at -Oz the module's final optimiser inlines next to nothing, and the page's
@@ -24,7 +26,7 @@ set(HEXBLOOM_WEB_RULES_OPT "-Os" CACHE STRING "Optimisation flags of the browser
 set(HEXBLOOM_WEB_LINK_OPT "-Os;-flto" CACHE STRING "Link flags of the browser build")
 set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-DNDEBUG")
-add_compile_options(${HEXBLOOM_WEB_OPT})
+add_compile_options(${HEXBLOOM_WEB_COMPILE_OPT})
 add_link_options(${HEXBLOOM_WEB_LINK_OPT})
 # The game catches a few exceptions (a bad JSON pointer in a script, no thread to spare for
 # the audio open); wasm's own exception handling keeps that working at little cost.
