@@ -22,6 +22,7 @@ WEB=(
     emscripten binaryen
     nlohmann-json3-dev libgtest-dev libstb-dev
     fonts-dejavu-core fonttools
+    zopfli
 )
 WEB_TEST=(chromium)
 FORMAT=(clang-format)

@@ -3,7 +3,7 @@
 # printable ASCII and Latin-1, the usual typographic punctuation, arrows, the replacement
 # character, and every other character that appears anywhere in the game's sources (so a
 # new label never shows empty boxes in the page). Hinting goes: glyphs are baked from
-# outlines at the screen's size.
+# outlines at the screen's size. So does the maths layout table, which text never reads.
 #   tools/web-font.sh SOURCE_DIR OUT.ttf
 set -euo pipefail
 src=$1
@@ -16,6 +16,6 @@ extra=$(LC_ALL=C.UTF-8 grep -rhoP '[^\x00-\x7F]' "$src/src" --include='*.cpp' --
 
 pyftsubset "$font" \
     --unicodes="U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030,U+2039,U+203A,U+2190-2193,U+2212,U+FFFD,${extra%,}" \
-    --layout-features='kern' --no-hinting --desubroutinize \
+    --layout-features='kern' --no-hinting --desubroutinize --drop-tables+=MATH \
     --name-IDs='*' --name-languages='*' \
     --output-file="$out"

@@ -13,14 +13,21 @@ add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
 target_include_directories(nlohmann_json SYSTEM INTERFACE ${HEXBLOOM_HOST_INCLUDE})
 
 # The optimisation level of the page and of the wasm unit tests. The unit tests run at the
-# same level under node in CI, so a miscompile at this level shows up there first. -Os with
-# link-time optimisation: the smallest module over the wire (a third smaller than -O2), and
-# every test passes with it (as at -O2 and plain -Os).
-set(HEXBLOOM_WEB_OPT "-Os;-flto" CACHE STRING "Optimisation flags of the browser build")
+# same level under node in CI, so a miscompile at this level shows up there first. Compiled
+# at -Oz with link-time optimisation: the smallest code over the wire (a third smaller than
+# -O2), and every test passes with it (as at -O2 and -Os).
+# (A new name for the setting that was once -Os for both: a build folder configured before
+# keeps its cached value of the old one, which no longer applies.)
+set(HEXBLOOM_WEB_COMPILE_OPT "-Oz;-flto" CACHE STRING "Compile flags of the browser build")
+# ...except the rules (the solver's hints and par run there), kept at -Os for their speed.
+set(HEXBLOOM_WEB_RULES_OPT "-Os" CACHE STRING "Optimisation flags of the browser build's rules")
+# Linked at -Os: at -Oz the module's final optimiser inlines next to nothing, and the page's
+# par took 40 % longer (its slices between frames past their goal) for 2 KB less gzipped.
+set(HEXBLOOM_WEB_LINK_OPT "-Os;-flto" CACHE STRING "Link flags of the browser build")
 set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-DNDEBUG")
-add_compile_options(${HEXBLOOM_WEB_OPT})
-add_link_options(${HEXBLOOM_WEB_OPT})
+add_compile_options(${HEXBLOOM_WEB_COMPILE_OPT})
+add_link_options(${HEXBLOOM_WEB_LINK_OPT})
 # The game catches a few exceptions (a bad JSON pointer in a script, no thread to spare for
 # the audio open); wasm's own exception handling keeps that working at little cost.
 add_compile_options(-fwasm-exceptions)

@@ -31,6 +31,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/text/Font.h"
 #include "platform/web/LocalStoragePrefStore.h"
+#include "platform/web/PageFont.h"
 #include "platform/web/WebAdService.h"
 #include "platform/web/WebBackend.h"
 #include "scenes/Scenes.h"
@@ -109,7 +110,9 @@ int Start() {
                error.c_str());
         return 1;
     }
-    if (!app->font.LoadDefault(&error)) ConsoleLine(error);  // the game still plays, unlabelled
+    // The font is built into the module (the page has no files to find one in).
+    if (!app->font.LoadMemory(kPageFont, kPageFontSize, "the page's font", &error))
+        ConsoleLine(error);  // the game still plays, unlabelled
     // The output opens after the first picture (see LaterStart); until then it is silent,
     // and nothing sounds before the first gesture anyway.
     app->audio = AudioDevice::OpenLater();

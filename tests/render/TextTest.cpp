@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/text/Font.h"
 
@@ -178,6 +180,44 @@ TEST(FontTest, MissingFileIsAnErrorNotACrash) {
     // A file that exists but is no font.
     EXPECT_FALSE(font.Load("/proc/self/status", &error));
     EXPECT_NE(error.find("TrueType"), std::string::npos);
+}
+
+// The page's font is built into the module and read in place: it must lay out exactly as the
+// same font read from its file, and bytes that are no font must leave nothing usable behind
+// (not the font loaded before them either).
+TEST_F(TextTest, AFontInMemoryLaysOutAsItsFile) {
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+
+    Font memory;
+    std::string error;
+    ASSERT_TRUE(memory.LoadMemory(bytes.data(), bytes.size(), "test bytes", &error)) << error;
+    for (const char* text : {"Score 1234", "Wäve → “bloom”", "two\nlines"}) {
+        EXPECT_EQ(memory.MeasureText(text, 23), font_.MeasureText(text, 23)) << text;
+        DrawList a, b;
+        memory.AppendText(a, text, 5, 50, 23, Color(1, 1, 1));
+        font_.AppendText(b, text, 5, 50, 23, Color(1, 1, 1));
+        ASSERT_EQ(a.vertices.size(), b.vertices.size()) << text;
+        for (size_t i = 0; i < a.vertices.size(); ++i) {
+            EXPECT_EQ(a.vertices[i].x, b.vertices[i].x) << text << " vertex " << i;
+            EXPECT_EQ(a.vertices[i].y, b.vertices[i].y) << text << " vertex " << i;
+            EXPECT_EQ(a.vertices[i].u, b.vertices[i].u) << text << " vertex " << i;
+            EXPECT_EQ(a.vertices[i].v, b.vertices[i].v) << text << " vertex " << i;
+        }
+    }
+
+    const unsigned char noFont[16] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    EXPECT_FALSE(memory.LoadMemory(noFont, sizeof noFont, "test bytes", &error));
+    EXPECT_NE(error.find("test bytes"), std::string::npos);
+    EXPECT_FALSE(memory.Loaded());
+    EXPECT_EQ(memory.MeasureText("nothing", 20), 0);
+    EXPECT_FALSE(memory.LoadMemory(bytes.data(), 0, "empty", &error));
+    EXPECT_FALSE(memory.Loaded());
 }
 
 TEST(Utf8Test, DecodesAndReplacesBrokenBytes) {

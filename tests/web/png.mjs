@@ -27,6 +27,7 @@ export function decodePng(buf) {
   const raw = inflateSync(Buffer.concat(data));
   const stride = width * channels;
   const out = Buffer.alloc(width * height * 3);
+  const alphas = Buffer.alloc(width * height, 255);  // an RGB image is opaque
   let prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
@@ -44,8 +45,10 @@ export function decodePng(buf) {
       }
       line[i] = v & 255;
     }
-    for (let x = 0; x < width; x++)
+    for (let x = 0; x < width; x++) {
       line.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+      if (channels === 4) alphas[y * width + x] = line[x * 4 + 3];
+    }
     [prev, line] = [line, prev];
   }
   return {
@@ -53,6 +56,9 @@ export function decodePng(buf) {
     pixel(x, y) {
       const i = (Math.round(y) * width + Math.round(x)) * 3;
       return [out[i], out[i + 1], out[i + 2]];
+    },
+    alpha(x, y) {
+      return alphas[Math.round(y) * width + Math.round(x)];
     },
   };
 }

@@ -31,7 +31,8 @@ uint64_t GlyphKey(uint32_t cp, int px) {
 
 // The font file, read only. Mapped where the system can: its pages come from the file cache
 // as glyphs are first baked and are never copied into the game's heap. Elsewhere it is read
-// whole into a buffer of exactly its size.
+// whole into a buffer of exactly its size. Bytes built into the program are borrowed as
+// they are, never copied.
 class FontFile {
   public:
     FontFile() = default;
@@ -75,15 +76,22 @@ class FontFile {
         }
         return ok;
     }
+    void Borrow(const unsigned char* bytes, size_t size) {
+        Close();
+        borrowed_ = bytes;
+        size_ = size;
+    }
     void Close() {
 #if HEXBLOOM_MAP_FONT
         if (mapped_) munmap(mapped_, size_);
 #endif
         mapped_ = nullptr;
+        borrowed_ = nullptr;
         bytes_ = {};
         size_ = 0;
     }
     const unsigned char* data() const {
+        if (borrowed_) return borrowed_;
         return mapped_ ? static_cast<const unsigned char*>(mapped_) : bytes_.data();
     }
     size_t size() const {
@@ -92,6 +100,7 @@ class FontFile {
 
   private:
     void* mapped_ = nullptr;
+    const unsigned char* borrowed_ = nullptr;
     std::vector<unsigned char> bytes_;
     size_t size_ = 0;
 };
@@ -183,19 +192,34 @@ Font::Font(const Options& options) : options_(options) {
 Font::~Font() = default;
 
 bool Font::Load(const std::string& path, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    const bool read = impl->file.Open(path);
+    const int readError = errno;
+    if (!read) {
+        Adopt(nullptr, path, error);  // leaves the font unusable, as every failure does
+        if (error) *error = "cannot read font file " + path + ": " + std::strerror(readError);
+        return false;
+    }
+    return Adopt(std::move(impl), path, error);
+}
+
+bool Font::LoadMemory(const unsigned char* bytes, size_t size, const std::string& name,
+                      std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->file.Borrow(bytes, size);
+    return Adopt(std::move(impl), name, error);
+}
+
+bool Font::Adopt(std::unique_ptr<Impl> impl, const std::string& name, std::string* error) {
     data_ = nullptr;
     impl_.reset();
     glyphs_.clear();
     ResetAtlas();
-    auto impl = std::make_unique<Impl>();
-    if (!impl->file.Open(path)) {
-        if (error) *error = "cannot read font file " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!impl) return false;
     const unsigned char* bytes = impl->file.data();
     const int offset = impl->file.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset)) {
-        if (error) *error = "not a usable TrueType font: " + path;
+        if (error) *error = "not a usable TrueType font: " + name;
         return false;
     }
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);

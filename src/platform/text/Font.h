@@ -45,6 +45,10 @@ class Font {
     // Reads and parses a TrueType file. On failure returns false, sets `error` and leaves
     // the font unusable (every call then measures 0 and draws nothing).
     bool Load(const std::string& path, std::string* error);
+    // The same from a font already in memory (one built into the program): the bytes are
+    // read in place, not copied, so they must outlive the font. `name` goes into errors.
+    bool LoadMemory(const unsigned char* bytes, size_t size, const std::string& name,
+                    std::string* error);
     // FindFontFile + Load.
     bool LoadDefault(std::string* error);
     bool Loaded() const { return data_ != nullptr; }
@@ -96,6 +100,8 @@ class Font {
     };
     struct Impl;
 
+    // Forgets the font held so far and parses the one `impl` holds (none: stays unloaded).
+    bool Adopt(std::unique_ptr<Impl> impl, const std::string& name, std::string* error);
     void CountText(DrawList& list, std::string_view utf8) const;
     float Scale(int px) const;
     float Advance(uint32_t cp, int px) const;

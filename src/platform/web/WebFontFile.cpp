@@ -1,20 +1,13 @@
-// The browser build's interface font: a subset of DejaVu Sans holding just the glyphs the
-// game draws, embedded in the module's file system at this path when the page is built
-// (see web/CMakeLists.txt). A page has no fontconfig to ask.
+// The browser build has no font file to find: a page has no fontconfig to ask, and the page
+// links its font into the module as data instead (platform/web/PageFont.h, loaded with
+// Font::LoadMemory). The programs of this build that run under node (the headless runner,
+// the unit tests) go without text, as a desktop without the font does.
 #include "platform/text/Font.h"
-
-#include <sys/stat.h>
 
 namespace hb {
 
-namespace {
-constexpr const char* kEmbeddedFont = "/font/HexbloomSans.ttf";
-}
-
 std::string FindFontFile(std::string* error) {
-    struct stat st {};
-    if (::stat(kEmbeddedFont, &st) == 0 && S_ISREG(st.st_mode)) return kEmbeddedFont;
-    if (error) *error = std::string("the page was built without its font ") + kEmbeddedFont;
+    if (error) *error = "no font file in the browser build (the page has its font built in)";
     return {};
 }
 
