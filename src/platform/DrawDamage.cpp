@@ -175,29 +175,36 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
     return Compare(then, now, maxRects, rects);
 }
 
-void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
-                                    std::vector<uint32_t>* out) const {
+template <typename Reaches>
+void DamageTracker::AppendReaching(const DrawList& list, Reaches reaches,
+                                   std::vector<uint32_t>* out) const {
     out->clear();
     for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
-        const bool reaches = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) {
-            return Overlap(r, facts_[i].box);
-        });
-        if (!reaches) continue;
+        if (!reaches(facts_[i].box)) continue;
         const DrawSpan& s = list.spans[i];
         out->insert(out->end(), list.indices.begin() + s.firstIndex,
                     list.indices.begin() + s.endIndex);
     }
 }
 
-void DamageTracker::IndicesReaching(const DrawList& list, const PixelRect& rect,
+void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
                                     std::vector<uint32_t>* out) const {
-    out->clear();
-    for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
-        if (!Overlap(rect, facts_[i].box)) continue;
-        const DrawSpan& s = list.spans[i];
-        out->insert(out->end(), list.indices.begin() + s.firstIndex,
-                    list.indices.begin() + s.endIndex);
-    }
+    AppendReaching(
+        list,
+        [&](const PixelRect& box) {
+            return std::any_of(rects.begin(), rects.end(),
+                               [&](const PixelRect& r) { return Overlap(r, box); });
+        },
+        out);
+}
+
+void DamageTracker::IndicesReachingEach(const DrawList& list,
+                                        const std::vector<PixelRect>& rects,
+                                        std::vector<std::vector<uint32_t>>* out) const {
+    out->resize(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        AppendReaching(list, [&](const PixelRect& box) { return Overlap(rects[i], box); },
+                       &(*out)[i]);
 }
 
 bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
@@ -212,6 +219,16 @@ bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelR
     clear_ = after.clearColor;
     veil_ = after.marginVeil;
     return partial;
+}
+
+bool KeptPicture::Plan(const DrawList& list, int maxRects, bool whole) {
+    const uint64_t layout = list.atlas ? list.atlas->layout : 0;
+    if (whole || list.atlas != atlas_ || layout != atlasLayout_) damage_.Forget();
+    atlas_ = list.atlas;
+    atlasLayout_ = layout;
+    if (!damage_.Next(list, maxRects, &rects_)) return false;
+    damage_.IndicesReachingEach(list, rects_, &indices_);
+    return true;
 }
 
 bool WellSpanned(const DrawList& list) {

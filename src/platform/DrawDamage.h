@@ -43,8 +43,9 @@ class DamageTracker {
     // nothing else can change a pixel inside them.
     void IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
                          std::vector<uint32_t>* out) const;
-    void IndicesReaching(const DrawList& list, const PixelRect& rect,
-                         std::vector<uint32_t>* out) const;
+    // The same for each rectangle on its own: out[i] for rects[i].
+    void IndicesReachingEach(const DrawList& list, const std::vector<PixelRect>& rects,
+                             std::vector<std::vector<uint32_t>>* out) const;
 
     struct SpanFacts {
         uint64_t key = 0, hash = 0;
@@ -52,10 +53,36 @@ class DamageTracker {
     };
 
   private:
+    // Fills `out` with the indices of the spans whose box `reaches` accepts, in order.
+    template <typename Reaches>
+    void AppendReaching(const DrawList& list, Reaches reaches, std::vector<uint32_t>* out) const;
+
     bool valid_ = false;
     Color clear_;
     Color veil_{0, 0, 0, 0};  // over the margins: a change there redraws the whole window
     std::vector<SpanFacts> facts_, next_;
+};
+
+// What a renderer that keeps its last picture draws of the next frame: all of it, or only
+// the rectangles that changed, each with the triangles that reach it. An atlas whose glyphs
+// moved changes what the same vertices show, which the spans cannot tell: then all of it. A
+// glyph newly baked into free space (a score's new digit) moves nothing, and the quads that
+// show it are damage like any other change.
+class KeptPicture {
+  public:
+    // Plans the frame `list`, which becomes the picture kept; `whole` asks for all of it (the
+    // kept picture was lost or no longer fits). False: draw all of it. True: draw `Rects()`
+    // (none when nothing changed), each through `Indices()[i]`.
+    bool Plan(const DrawList& list, int maxRects, bool whole);
+    const std::vector<PixelRect>& Rects() const { return rects_; }
+    const std::vector<std::vector<uint32_t>>& Indices() const { return indices_; }
+
+  private:
+    DamageTracker damage_;
+    const AtlasImage* atlas_ = nullptr;
+    uint64_t atlasLayout_ = 0;
+    std::vector<PixelRect> rects_;
+    std::vector<std::vector<uint32_t>> indices_;
 };
 
 // Merges overlapping rectangles, then the pairs that cost the least extra area, until at

@@ -48,11 +48,16 @@ int NoteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Looked up rather than linked: a GLFW built for Wayland alone has no X11 functions, and
-// the game must still start with it.
-template <typename F>
-F GlfwFunction(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+// The X11 display and window of a GLFW window, or 0 when it is not an X11 window. Looked up
+// rather than linked: a GLFW built for Wayland alone has no X11 functions, and the game must
+// still start with it.
+::Window X11WindowOf(GLFWwindow* window, Display** display) {
+    using GetDisplay = Display* (*)();
+    using GetWindow = ::Window (*)(GLFWwindow*);
+    const auto getDisplay = reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "glfwGetX11Display"));
+    const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "glfwGetX11Window"));
+    *display = getDisplay ? getDisplay() : nullptr;
+    return *display && getWindow ? getWindow(window) : 0;
 }
 
 constexpr GLenum kBgra = 0x80E1;  // GL_BGRA_EXT
@@ -76,10 +81,8 @@ bool ShmPresenter::Open(GLFWwindow* window, std::string* why) {
         return false;
     };
     if (!DrawsOnTheCpu()) return no("the GL driver draws on a GPU");
-    const auto getDisplay = GlfwFunction<Display* (*)()>("glfwGetX11Display");
-    const auto getWindow = GlfwFunction<::Window (*)(GLFWwindow*)>("glfwGetX11Window");
-    Display* display = getDisplay ? getDisplay() : nullptr;
-    const ::Window xwindow = display && getWindow ? getWindow(window) : 0;
+    Display* display = nullptr;
+    const ::Window xwindow = X11WindowOf(window, &display);
     if (!xwindow) return no("not an X11 window");
     if (!XShmQueryExtension(display)) return no("the X server shares no memory");
     XWindowAttributes attributes;
@@ -173,10 +176,8 @@ void ShmPresenter::Warm() {
 }
 
 bool ShmPresenter::ReadWindow(GLFWwindow* window, std::vector<uint8_t>* rgb, int* w, int* h) {
-    const auto getDisplay = GlfwFunction<Display* (*)()>("glfwGetX11Display");
-    const auto getWindow = GlfwFunction<::Window (*)(GLFWwindow*)>("glfwGetX11Window");
-    Display* display = getDisplay ? getDisplay() : nullptr;
-    const ::Window xwindow = display && getWindow ? getWindow(window) : 0;
+    Display* display = nullptr;
+    const ::Window xwindow = X11WindowOf(window, &display);
     XWindowAttributes attributes;
     if (!xwindow || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
     XImage* image = XGetImage(display, xwindow, 0, 0, unsigned(attributes.width),

@@ -427,17 +427,11 @@ void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
 
 void Window::Present(const DrawList& list) {
     if (!window_) return;
-    // With the last picture kept, only what changed since it is drawn again. An atlas
-    // whose glyphs moved changes what the same vertices show, which nothing else tells
-    // apart: then all of it. A glyph newly baked into free space (a score's new digit)
-    // moves nothing, and the quads that show it are damage like any other change.
-    const uint64_t atlasLayout = list.atlas ? list.atlas->layout : 0;
-    if (!hasFrame_ || list.atlas != lastAtlas_ || atlasLayout != lastAtlasLayout_)
-        damage_.Forget();
-    const bool partial = preserved_ && damage_.Next(list, kDamageRects, &damageRects_);
+    // With the last picture kept, only what changed since it is drawn again.
+    const bool partial = preserved_ && kept_.Plan(list, kDamageRects, !hasFrame_);
     // Nothing on screen changed (an effect that steps slower than the frames): the kept
     // picture is already right, and a swap would only copy it again.
-    if (partial && damageRects_.empty()) {
+    if (partial && kept_.Rects().empty()) {
         lastDrawnArea_ = 0;
         // Unless the window system lost some of it (uncovered): then the kept picture is
         // shown again, whole.
@@ -445,18 +439,10 @@ void Window::Present(const DrawList& list) {
         showWhole_ = false;
         return;
     }
-    if (partial) {
-        // Each rectangle draws only the triangles that reach it.
-        damageIndices_.resize(damageRects_.size());
-        for (size_t i = 0; i < damageRects_.size(); ++i)
-            damage_.IndicesReaching(list, damageRects_[i], &damageIndices_[i]);
-    }
-    Render(list, partial ? &damageRects_ : nullptr, &damageIndices_);
-    lastAtlas_ = list.atlas;
-    lastAtlasLayout_ = atlasLayout;
+    Render(list, partial ? &kept_.Rects() : nullptr, &kept_.Indices());
     // A frame drawn whole is swapped: that is also where the driver takes a new window size.
     // One drawn in part shows just its rectangles, through shared memory where it can.
-    if (partial && ShowThroughSharedMemory(showWhole_ ? nullptr : &damageRects_)) {
+    if (partial && ShowThroughSharedMemory(showWhole_ ? nullptr : &kept_.Rects())) {
         showWhole_ = false;
         sharedSinceSwap_ = true;
     } else {

@@ -153,11 +153,7 @@ class Window {
     bool showWhole_ = false;  // the window system lost some of the picture (exposed)
     bool resized_ = false;    // the framebuffer changed size since the last Present
     bool sharedSinceSwap_ = false;  // a frame went through shm_ since the last swap
-    const AtlasImage* lastAtlas_ = nullptr;
-    uint64_t lastAtlasLayout_ = 0;
-    DamageTracker damage_;
-    std::vector<PixelRect> damageRects_;
-    std::vector<std::vector<uint32_t>> damageIndices_;  // the triangles reaching each
+    KeptPicture kept_;
     long lastDrawnArea_ = 0;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;

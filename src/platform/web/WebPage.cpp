@@ -283,25 +283,13 @@ void WebPage::Present(const DrawList& list) {
     if (!renderer_) return;
     emscripten_webgl_make_context_current(context_);
     // As the desktop's kept back buffer: only what changed since the last picture is drawn
-    // again, unless the canvas was resized or shown again, or the atlas' glyphs moved
-    // (that changes what the same vertices show, which nothing else tells apart).
-    const uint64_t atlasLayout = list.atlas ? list.atlas->layout : 0;
-    if (redrawWhole_ || list.atlas != lastAtlas_ || atlasLayout != lastAtlasLayout_)
-        damage_.Forget();
+    // again, unless the canvas was resized or shown again.
+    const bool partial = kept_.Plan(list, kDamageRects, redrawWhole_);
     redrawWhole_ = false;
-    const bool partial = damage_.Next(list, kDamageRects, &damageRects_);
     // Nothing on screen changed: the canvas already shows it.
-    if (partial && damageRects_.empty()) return;
-    if (partial) {
-        // Each rectangle draws only the triangles that reach it.
-        damageIndices_.resize(damageRects_.size());
-        for (size_t i = 0; i < damageRects_.size(); ++i)
-            damage_.IndicesReaching(list, damageRects_[i], &damageIndices_[i]);
-    }
-    renderer_->Render(list, fbW_, fbH_, viewport_, partial ? &damageRects_ : nullptr,
-                      &damageIndices_);
-    lastAtlas_ = list.atlas;
-    lastAtlasLayout_ = atlasLayout;
+    if (partial && kept_.Rects().empty()) return;
+    renderer_->Render(list, fbW_, fbH_, viewport_, partial ? &kept_.Rects() : nullptr,
+                      &kept_.Indices());
     // The browser shows the canvas when this callback returns; there is no swap to call.
 }
 

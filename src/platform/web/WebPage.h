@@ -102,11 +102,7 @@ class WebPage {
     bool redrawWhole_ = true;
     // What changed since the picture in the canvas; at most this many rectangles a frame.
     static constexpr int kDamageRects = 4;
-    DamageTracker damage_;
-    std::vector<PixelRect> damageRects_;
-    std::vector<std::vector<uint32_t>> damageIndices_;  // the triangles reaching each
-    const AtlasImage* lastAtlas_ = nullptr;
-    uint64_t lastAtlasLayout_ = 0;
+    KeptPicture kept_;
     bool hidden_ = false;
     TouchLatch touches_;
     std::vector<KeyPress> keys_;  // since the last sample
