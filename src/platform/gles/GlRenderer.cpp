@@ -297,9 +297,9 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glEnableVertexAttribArray(kColor);
     if (only) {
         // The ground each rectangle starts from: the clear colour, as an opaque quad over
-        // the viewport that the scissor cuts down. The same pixels as a clear, but a
-        // scissored clear makes this driver build a shader of its own on first use (6 ms
-        // in the first frame drawn in part).
+        // the viewport that the scissor cuts down. The same pixels as a clear, but Mesa
+        // draws a scissored clear with a shader of its own, built at its first use: several
+        // milliseconds of the first frame drawn in part.
         const uint32_t rgba = Color(c.r, c.g, c.b, 1).Packed();
         const DrawVertex ground[4] = {{0, 0, list.whiteU, list.whiteV, rgba},
                                       {vw, 0, list.whiteU, list.whiteV, rgba},
