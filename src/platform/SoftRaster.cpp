@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace hb {
 
@@ -18,37 +19,59 @@ void SoftCanvas::DrawMesh(const Mesh& mesh, float scale, Vector2 offset, Color t
     const float s = scale * static_cast<float>(samples_);
     const Vector2 o{offset.x * static_cast<float>(samples_),
                     offset.y * static_cast<float>(samples_)};
+    // Corners on a grid of 1/256 of a sample and edges tested in whole numbers: two
+    // triangles that share an edge see exactly the same line, so every sample on it falls
+    // to exactly one of them (floating point would leave some to neither).
+    constexpr int64_t kGrid = 256;
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const MeshVertex* v[3];
-        Vector2 p[3];
+        int64_t px[3], py[3];
         for (int k = 0; k < 3; ++k) {
             const uint32_t i = mesh.indices[t + static_cast<size_t>(k)];
             if (i >= mesh.vertices.size()) return;
             v[k] = &mesh.vertices[i];
-            p[k] = {o.x + s * v[k]->pos.x, o.y + s * v[k]->pos.y};
+            px[k] = std::llround((o.x + s * v[k]->pos.x) * static_cast<double>(kGrid));
+            py[k] = std::llround((o.y + s * v[k]->pos.y) * static_cast<double>(kGrid));
         }
-        const float area =
-            (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-        if (std::fabs(area) < 1e-12f) continue;
-        const int x0 =
-            std::max(0, static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-        const int x1 =
-            std::min(w - 1, static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-        const int y0 =
-            std::max(0, static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-        const int y1 =
-            std::min(h - 1, static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+        int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+        if (area == 0) continue;
+        // Either winding: turned counter-clockwise, the inside is left of every edge.
+        if (area < 0) {
+            std::swap(px[1], px[2]);
+            std::swap(py[1], py[2]);
+            std::swap(v[1], v[2]);
+            area = -area;
+        }
+        // A sample exactly on an edge two triangles share belongs to one of them, as GL's
+        // rule has it: to the triangle for which the edge runs down (or, level, leftwards).
+        // Without this, a see-through mesh blends twice along every inner edge.
+        bool owns[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            owns[k] = py[b] < py[a] || (py[b] == py[a] && px[b] < px[a]);
+        }
+        auto cell = [&](int64_t g) { return static_cast<int>(g / kGrid); };
+        const int x0 = std::max(0, cell(std::min({px[0], px[1], px[2]})));
+        const int x1 = std::min(w - 1, cell(std::max({px[0], px[1], px[2]})));
+        const int y0 = std::max(0, cell(std::min({py[0], py[1], py[2]})));
+        const int y1 = std::min(h - 1, cell(std::max({py[0], py[1], py[2]})));
+        const double invArea = 1.0 / static_cast<double>(area);
         for (int y = y0; y <= y1; ++y) {
-            const float py = static_cast<float>(y) + 0.5f;
+            const int64_t sy = y * kGrid + kGrid / 2;  // the sample's centre
             for (int x = x0; x <= x1; ++x) {
-                const float px = static_cast<float>(x) + 0.5f;
-                // Barycentric weights from the edge functions; either winding counts.
-                const float w0 =
-                    ((p[1].x - px) * (p[2].y - py) - (p[2].x - px) * (p[1].y - py)) / area;
-                const float w1 =
-                    ((p[2].x - px) * (p[0].y - py) - (p[0].x - px) * (p[2].y - py)) / area;
+                const int64_t sx = x * kGrid + kGrid / 2;
+                // Edge functions: e[k] for the edge facing vertex k, positive inside.
+                int64_t e[3];
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    const int a = (k + 1) % 3, b = (k + 2) % 3;
+                    e[k] = (px[b] - px[a]) * (sy - py[a]) - (py[b] - py[a]) * (sx - px[a]);
+                    inside = e[k] > 0 || (e[k] == 0 && owns[k]);
+                }
+                if (!inside) continue;
+                const float w0 = static_cast<float>(static_cast<double>(e[0]) * invArea);
+                const float w1 = static_cast<float>(static_cast<double>(e[1]) * invArea);
                 const float w2 = 1.0f - w0 - w1;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                 const Color& c0 = v[0]->color;
                 const Color& c1 = v[1]->color;
                 const Color& c2 = v[2]->color;
@@ -70,6 +93,14 @@ void SoftCanvas::DrawMesh(const Mesh& mesh, float scale, Vector2 offset, Color t
 }
 
 std::vector<uint8_t> SoftCanvas::Rgba8() const {
+    return Bytes(false);
+}
+
+std::vector<uint8_t> SoftCanvas::Rgba8Premultiplied() const {
+    return Bytes(true);
+}
+
+std::vector<uint8_t> SoftCanvas::Bytes(bool premultiplied) const {
     std::vector<uint8_t> out(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
     const int w = width_ * samples_, h = height_ * samples_;
     const float n = static_cast<float>(samples_ * samples_);
@@ -94,7 +125,7 @@ std::vector<uint8_t> SoftCanvas::Rgba8() const {
                                static_cast<size_t>(x)) *
                               4];
             for (int k = 0; k < 3; ++k)
-                d[k] = byte(a > 0 ? sum[k] / n / a : 0);
+                d[k] = byte(premultiplied ? sum[k] / n : a > 0 ? sum[k] / n / a : 0);
             d[3] = byte(a);
         }
     }

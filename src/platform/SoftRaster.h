@@ -1,6 +1,7 @@
 // Drawing meshes into an image without a GPU: for pictures made ahead of time, such as the
-// program's icon (drawn at build time by a tool, and again for the window at start-up). Slow
-// next to the GL renderer and never used for frames.
+// program's icon (drawn at build time by a tool, and again for the window at start-up) and
+// the sprites a browser without a GPU draws pieces from (SpriteSheet). Slow next to the GL
+// renderer and never used for a frame itself.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,15 @@ class SoftCanvas {
     // The picture as 8-bit RGBA with straight alpha, top row first (what PNG files and
     // window icons take).
     std::vector<uint8_t> Rgba8() const;
+    // The same with each colour already multiplied by its alpha (what blending takes).
+    std::vector<uint8_t> Rgba8Premultiplied() const;
 
     int width() const { return width_; }
     int height() const { return height_; }
 
   private:
+    std::vector<uint8_t> Bytes(bool premultiplied) const;
+
     int width_, height_, samples_;
     std::vector<float> premultiplied_;  // RGBA per sample, row 0 at the bottom
 };

@@ -1,4 +1,4 @@
-// Drawing meshes without a GPU (the icon): coverage, blending and the row order.
+// Drawing meshes without a GPU (the icon, sprites): coverage, blending and the row order.
 #include "platform/SoftRaster.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,25 @@ TEST(SoftCanvas, CoversBlendsAndSmoothsEdges) {
     EXPECT_EQ(Pixel(px, 4, 3, 1)[3], 0) << "nothing drawn stays transparent";
     EXPECT_EQ(Pixel(px, 4, 2, 0), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(Pixel(px, 4, 3, 0), (std::vector<int>{0, 255, 0, 128})) << "half covered";
+}
+
+// A see-through shape made of several triangles is as see-through along its inner edges
+// as anywhere: a sample on an edge two triangles share is blended once.
+TEST(SoftCanvas, InnerEdgesOfASeeThroughMeshBlendOnce) {
+    Mesh fan;  // an 8 x 8 square as a fan of four triangles about its centre (4, 4)
+    const Color c(0, 0, 1, 0.5f);
+    fan.vertices = {{{4, 4, 0}, c}, {{0, 0, 0}, c}, {{8, 0, 0}, c}, {{8, 8, 0}, c}, {{0, 8, 0}, c}};
+    fan.indices = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    for (const Mesh& mesh : {fan, Rect(0, 0, 8, 8, c)}) {
+        SoftCanvas canvas(8, 8, 4);
+        canvas.DrawMesh(mesh, 1, {0, 0});
+        const std::vector<uint8_t> px = canvas.Rgba8Premultiplied();
+        for (int row = 0; row < 8; ++row) {
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(Pixel(px, 8, x, row), (std::vector<int>{0, 0, 128, 128}))
+                    << x << "," << row << " of a mesh of " << mesh.indices.size() / 3;
+        }
+    }
 }
 
 }  // namespace
