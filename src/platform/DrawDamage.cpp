@@ -1,5 +1,7 @@
 #include "platform/DrawDamage.h"
 
+#include "platform/SpriteSheet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,30 @@ uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
     return h;
 }
 
+// The box of some vertices, in whole pixels.
+struct Bounds {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void Add(const DrawVertex& d) {
+        x0 = std::min(x0, d.x);
+        y0 = std::min(y0, d.y);
+        x1 = std::max(x1, d.x);
+        y1 = std::max(y1, d.y);
+    }
+    // A triangle only covers pixels whose centres it contains; one pixel of margin keeps
+    // rounding on either side of the edge harmless.
+    PixelRect Pixels() const {
+        static constexpr float kLimit = 1 << 24;
+        auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+        return {clampInt(std::floor(x0)) - 1, clampInt(std::floor(y0)) - 1,
+                clampInt(std::ceil(x1)) + 1, clampInt(std::ceil(y1)) + 1};
+    }
+};
+
+bool Inside(const PixelRect& inner, const PixelRect& outer) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 &&
+           inner.y1 <= outer.y1;
+}
+
 SpanFacts FactsOf(const DrawList& list, const DrawSpan& s) {
     SpanFacts f;
     f.key = s.key;
@@ -36,20 +62,10 @@ SpanFacts FactsOf(const DrawList& list, const DrawSpan& s) {
     for (uint32_t i = s.firstIndex; i < s.endIndex; ++i)
         shape = shape * 0x9e3779b97f4a7c15ULL + (list.indices[i] - s.firstVertex);
     f.hash = Mix(h, &shape, sizeof shape);
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (uint32_t v = s.firstVertex; v < s.endVertex; ++v) {
-        const DrawVertex& d = list.vertices[v];
-        x0 = std::min(x0, d.x);
-        y0 = std::min(y0, d.y);
-        x1 = std::max(x1, d.x);
-        y1 = std::max(y1, d.y);
-    }
-    // A triangle only covers pixels whose centres it contains; one pixel of margin keeps
-    // rounding on either side of the edge harmless.
-    static constexpr float kLimit = 1 << 24;
-    auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
-    f.box = {clampInt(std::floor(x0)) - 1, clampInt(std::floor(y0)) - 1,
-             clampInt(std::ceil(x1)) + 1, clampInt(std::ceil(y1)) + 1};
+    Bounds b;
+    for (uint32_t v = s.firstVertex; v < s.endVertex; ++v)
+        b.Add(list.vertices[v]);
+    f.box = b.Pixels();
     return f;
 }
 
@@ -175,15 +191,29 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
     return Compare(then, now, maxRects, rects);
 }
 
-template <typename Reaches>
-void DamageTracker::AppendReaching(const DrawList& list, Reaches reaches,
+template <typename Reaches, typename Holds>
+void DamageTracker::AppendReaching(const DrawList& list, Reaches reaches, Holds holds,
                                    std::vector<uint32_t>* out) const {
     out->clear();
     for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
-        if (!reaches(facts_[i].box)) continue;
+        const PixelRect& box = facts_[i].box;
+        if (!reaches(box)) continue;
         const DrawSpan& s = list.spans[i];
-        out->insert(out->end(), list.indices.begin() + s.firstIndex,
-                    list.indices.begin() + s.endIndex);
+        if (holds(box)) {
+            out->insert(out->end(), list.indices.begin() + s.firstIndex,
+                        list.indices.begin() + s.endIndex);
+            continue;
+        }
+        // Reaching in part (a piece beside the one that moved, the board behind it): of a
+        // thing's triangles only those whose own box reaches can change a pixel inside, and
+        // each one a software rasteriser need not set up is time saved.
+        for (uint32_t t = s.firstIndex; t + 3 <= s.endIndex; t += 3) {
+            Bounds b;
+            for (uint32_t k = 0; k < 3; ++k)
+                b.Add(list.vertices[list.indices[t + k]]);
+            if (reaches(b.Pixels()))
+                out->insert(out->end(), list.indices.begin() + t, list.indices.begin() + t + 3);
+        }
     }
 }
 
@@ -195,6 +225,10 @@ void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<Pixe
             return std::any_of(rects.begin(), rects.end(),
                                [&](const PixelRect& r) { return Overlap(r, box); });
         },
+        [&](const PixelRect& box) {
+            return std::any_of(rects.begin(), rects.end(),
+                               [&](const PixelRect& r) { return Inside(box, r); });
+        },
         out);
 }
 
@@ -203,8 +237,9 @@ void DamageTracker::IndicesReachingEach(const DrawList& list,
                                         std::vector<std::vector<uint32_t>>* out) const {
     out->resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i)
-        AppendReaching(list, [&](const PixelRect& box) { return Overlap(rects[i], box); },
-                       &(*out)[i]);
+        AppendReaching(
+            list, [&](const PixelRect& box) { return Overlap(rects[i], box); },
+            [&](const PixelRect& box) { return Inside(box, rects[i]); }, &(*out)[i]);
 }
 
 bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
@@ -223,9 +258,14 @@ bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelR
 
 bool KeptPicture::Plan(const DrawList& list, int maxRects, bool whole) {
     const uint64_t layout = list.atlas ? list.atlas->layout : 0;
-    if (whole || list.atlas != atlas_ || layout != atlasLayout_) damage_.Forget();
+    const uint64_t spriteLayout = list.sprites ? list.sprites->Image().layout : 0;
+    if (whole || list.atlas != atlas_ || layout != atlasLayout_ || list.sprites != sprites_ ||
+        spriteLayout != spriteLayout_)
+        damage_.Forget();
     atlas_ = list.atlas;
     atlasLayout_ = layout;
+    sprites_ = list.sprites;
+    spriteLayout_ = spriteLayout;
     if (!damage_.Next(list, maxRects, &rects_)) return false;
     damage_.IndicesReachingEach(list, rects_, &indices_);
     return true;

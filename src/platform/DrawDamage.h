@@ -39,7 +39,7 @@ class DamageTracker {
     bool Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects);
     // The picture on screen is no longer the last frame given (resized, drawn elsewhere).
     void Forget() { valid_ = false; }
-    // The indices of the last frame given whose spans reach any of `rects`, in order:
+    // The indices of the last frame given whose triangles reach any of `rects`, in order:
     // nothing else can change a pixel inside them.
     void IndicesReaching(const DrawList& list, const std::vector<PixelRect>& rects,
                          std::vector<uint32_t>* out) const;
@@ -53,9 +53,11 @@ class DamageTracker {
     };
 
   private:
-    // Fills `out` with the indices of the spans whose box `reaches` accepts, in order.
-    template <typename Reaches>
-    void AppendReaching(const DrawList& list, Reaches reaches, std::vector<uint32_t>* out) const;
+    // Fills `out` with the triangles whose box `reaches` accepts, in order: all of a span's
+    // whose box `holds` accepts too, else one by one.
+    template <typename Reaches, typename Holds>
+    void AppendReaching(const DrawList& list, Reaches reaches, Holds holds,
+                        std::vector<uint32_t>* out) const;
 
     bool valid_ = false;
     Color clear_;
@@ -67,7 +69,7 @@ class DamageTracker {
 // the rectangles that changed, each with the triangles that reach it. An atlas whose glyphs
 // moved changes what the same vertices show, which the spans cannot tell: then all of it. A
 // glyph newly baked into free space (a score's new digit) moves nothing, and the quads that
-// show it are damage like any other change.
+// show it are damage like any other change. A sprite sheet's sprites likewise.
 class KeptPicture {
   public:
     // Plans the frame `list`, which becomes the picture kept; `whole` asks for all of it (the
@@ -81,6 +83,8 @@ class KeptPicture {
     DamageTracker damage_;
     const AtlasImage* atlas_ = nullptr;
     uint64_t atlasLayout_ = 0;
+    const SpriteSheet* sprites_ = nullptr;  // the same for its sprites, which can move too
+    uint64_t spriteLayout_ = 0;
     std::vector<PixelRect> rects_;
     std::vector<std::vector<uint32_t>> indices_;
 };

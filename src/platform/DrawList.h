@@ -13,11 +13,17 @@
 
 namespace hb {
 
+class SpriteSheet;
+
 struct DrawVertex {
     float x, y;     // viewport pixels, origin bottom-left
-    float u, v;     // glyph atlas coordinates; untextured shapes use the atlas' white texel
+    // Glyph atlas coordinates; untextured shapes use the atlas' white texel. From
+    // kSpriteU on, the sprite sheet's at (u - kSpriteU, v).
+    float u, v;
     uint32_t rgba;  // packed colour, see Color::Packed
 };
+
+inline constexpr float kSpriteU = 2.0f;
 
 // An 8-bit alpha image holding baked glyphs plus one fully opaque texel. The GL renderer
 // re-uploads it whenever `version` changes. `layout` changes only when texels already
@@ -52,6 +58,9 @@ class DrawList {
 
     // Atlas coordinates of a fully white, opaque texel; set by whoever owns the atlas.
     float whiteU = 0, whiteV = 0;
+    // Where meshes may be drawn from as sprites; null: always as triangles. Set by a
+    // backend whose renderer pays for triangles, kept from frame to frame.
+    SpriteSheet* sprites = nullptr;
 
     std::vector<DrawSpan> spans;
 

@@ -6,6 +6,7 @@
 #include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/SpriteSheet.h"
 #include "platform/UIGraphic.h"
 #include "platform/text/Font.h"
 
@@ -35,7 +36,7 @@ float ColumnLength(const Matrix4& m, int col) {
 // part its covered form leaves out: a disc about its centre inside a later mesh's opaque
 // disc (scaled conservatively: the smaller axis of the one on top, the larger below). Such
 // a mesh draws its covered form instead, so a slot under a piece costs only its rim.
-void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const Mesh*>& draw) {
+void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const MeshPtr*>& draw) {
     struct Cover {
         size_t index;
         Vector2 centre;
@@ -61,7 +62,7 @@ void UseCoveredForms(const std::vector<WorldItem>& items, std::vector<const Mesh
             if (c.index <= i) continue;
             const Vector2 d = c.centre - items[i].centre;
             if (d.Length() + hole <= c.radius) {
-                draw[i] = mr->mesh->whenCovered.get();
+                draw[i] = &mr->mesh->whenCovered;
                 break;
             }
         }
@@ -76,6 +77,38 @@ void AppendMesh(DrawList& out, const Mesh& mesh, const Matrix4& toScreen, Color 
         out.AddVertex(p.x, p.y, (v.color * tint).Packed());
     }
     out.AddTriangles(base, mesh.indices);
+}
+
+// A mesh drawn square-on (the same scale both ways, not turned) as the quad of its sprite,
+// once the sheet has one: its origin on the nearest pixel corner, so that every texel lands
+// on one pixel and the picture stays as sharp as it was baked. False: draw its triangles.
+bool AppendSprite(DrawList& out, const MeshPtr& mesh, const Matrix4& toScreen, Color tint) {
+    const float* m = toScreen.m;
+    const float s = m[0];
+    if (m[1] != 0 || m[4] != 0 || m[8] != 0 || m[9] != 0 || !(s > 0) ||
+        std::fabs(m[5] - s) > s * 1e-4f)
+        return false;
+    const Sprite* sprite = out.sprites->Find(mesh, s, tint);
+    if (!sprite) return false;
+    const SpriteImage& image = out.sprites->Image();
+    const float x0 = std::round(m[12]) - static_cast<float>(sprite->originX);
+    const float y0 = std::round(m[13]) - static_cast<float>(sprite->originY);
+    const float x1 = x0 + static_cast<float>(sprite->w), y1 = y0 + static_cast<float>(sprite->h);
+    const float iw = 1.0f / static_cast<float>(image.width);
+    const float ih = 1.0f / static_cast<float>(image.height);
+    const float u0 = kSpriteU + static_cast<float>(sprite->x) * iw;
+    const float u1 = kSpriteU + static_cast<float>(sprite->x + sprite->w) * iw;
+    const float vTop = static_cast<float>(sprite->y) * ih;  // the image's rows run top-down
+    const float vBottom = static_cast<float>(sprite->y + sprite->h) * ih;
+    // The colours are in the sprite; the quad only fades it.
+    const uint32_t rgba = Color(1, 1, 1, tint.a).Packed();
+    const uint32_t a = out.AddVertex(x0, y0, u0, vBottom, rgba);
+    const uint32_t b = out.AddVertex(x1, y0, u1, vBottom, rgba);
+    const uint32_t c = out.AddVertex(x1, y1, u1, vTop, rgba);
+    const uint32_t d = out.AddVertex(x0, y1, u0, vTop, rgba);
+    out.AddTriangle(a, b, c);
+    out.AddTriangle(a, c, d);
+    return true;
 }
 
 // What AppendParticles adds per shard: a diamond of two triangles.
@@ -159,9 +192,16 @@ void DrawCanvases(Scene& scene, Font* font, DrawList& out, int* count) {
 
 }  // namespace
 
+void AppendMeshTo(DrawList& out, const MeshPtr& mesh, const Matrix4& toScreen, Color tint) {
+    if (!mesh) return;
+    if (!out.sprites || !AppendSprite(out, mesh, toScreen, tint))
+        AppendMesh(out, *mesh, toScreen, tint);
+}
+
 SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out) {
     SceneDrawStats stats;
     out.Clear();
+    if (out.sprites) out.sprites->BeginFrame();
     if (font) font->Bind(out);
     if (!camera) {
         for (const auto& o : scene.objects()) {
@@ -174,7 +214,7 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
     }
 
     std::vector<WorldItem> items;
-    std::vector<const Mesh*> draw;
+    std::vector<const MeshPtr*> draw;
     DrawList::Counts frame;
     if (camera) {
         size_t seq = 0;
@@ -210,14 +250,14 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
                           it.mesh->transform().localToWorldMatrix();
             const Vector3 c = it.toScreen.MultiplyPoint({0, 0, 0});
             it.centre = {c.x, c.y};
-            draw[i] = it.mesh->mesh.get();
+            draw[i] = &it.mesh->mesh;
         }
         UseCoveredForms(items, draw);
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].mesh) {
-                stats.covered += draw[i] != items[i].mesh->mesh.get();
-                frame.vertices += draw[i]->vertices.size();
-                frame.indices += draw[i]->indices.size();
+                stats.covered += draw[i] != &items[i].mesh->mesh;
+                frame.vertices += (*draw[i])->vertices.size();
+                frame.indices += (*draw[i])->indices.size();
             } else {
                 const size_t shards = items[i].particles->particles().size();
                 frame.vertices += shards * kShardVertices;
@@ -242,7 +282,7 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
             const WorldItem& it = items[i];
             const DrawList::SpanMark mark = out.MarkSpan();
             if (it.mesh) {
-                AppendMesh(out, *draw[i], it.toScreen, it.mesh->color());
+                AppendMeshTo(out, *draw[i], it.toScreen, it.mesh->color());
                 out.CloseSpan(KeyOf(it.mesh), mark);
                 ++stats.meshes;
             } else {

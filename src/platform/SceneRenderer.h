@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/DrawList.h"
+#include "platform/Mesh.h"
 
 namespace hb {
 
@@ -25,7 +26,15 @@ struct SceneDrawStats {
 // up from small about that object's position: new pieces read as new. Drawing only.
 inline constexpr double kAppearSeconds = 0.2;
 
-// `camera` null: the first shown camera of the scene. `font` may be null.
+struct Matrix4;
+
+// Adds `mesh` drawn through `toScreen` with every vertex colour times `tint`: as the quad
+// of its sprite when the list has a sprite sheet that holds one (see SpriteSheet.h; a mesh
+// drawn square-on only), else as its triangles.
+void AppendMeshTo(DrawList& out, const MeshPtr& mesh, const Matrix4& toScreen, Color tint);
+
+// `camera` null: the first shown camera of the scene. `font` may be null. With a sprite
+// sheet in `out`, a frame of requests to it.
 SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, DrawList& out);
 
 }  // namespace hb

@@ -162,6 +162,46 @@ TEST(DamageTrackerTest, OnlyTheTrianglesThatReachTheRectanglesAreDrawnAgain) {
     EXPECT_EQ(indices, expected) << "the first square is nowhere near";
 }
 
+TEST(DamageTrackerTest, OfAThingReachedInPartOnlyTheTrianglesThatReachAreDrawn) {
+    // One thing of three squares in a row (x 0..20, 40..60, 80..100), two triangles each.
+    DrawList row;
+    const DrawList::SpanMark mark = row.MarkSpan();
+    for (float x : {0.f, 40.f, 80.f})
+        row.AddRect(x, 0, x + 20, 20, 0xff2040ffu);
+    row.CloseSpan(7, mark);
+    ASSERT_EQ(row.indices.size(), 18u);
+    DamageTracker tracker;
+    std::vector<PixelRect> rects;
+    tracker.Next(row, 4, &rects);
+    auto triangles = [&](std::initializer_list<int> squares) {
+        std::vector<uint32_t> out;
+        for (int sq : squares)
+            out.insert(out.end(), row.indices.begin() + sq * 6, row.indices.begin() + sq * 6 + 6);
+        return out;
+    };
+    struct Case {
+        std::vector<PixelRect> rects;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {{{45, 5, 50, 10}}, triangles({1})},                    // inside the middle square
+        {{{19, 5, 42, 10}}, triangles({0, 1})},                 // the gap and both edges
+        {{{85, 0, 90, 5}, {0, 0, 5, 5}}, triangles({0, 2})},    // list order, not rect order
+        {{{-10, -10, 200, 200}}, triangles({0, 1, 2})},         // the whole thing
+        {{{30, 50, 40, 60}}, {}},                               // above the row
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> indices;
+        tracker.IndicesReaching(row, c.rects, &indices);
+        EXPECT_EQ(indices, c.expected) << "first rect " << c.rects[0].x0 << "," << c.rects[0].y0;
+        std::vector<std::vector<uint32_t>> each;
+        tracker.IndicesReachingEach(row, {c.rects[0]}, &each);
+        ASSERT_EQ(each.size(), 1u);
+        tracker.IndicesReaching(row, {c.rects[0]}, &indices);
+        EXPECT_EQ(each[0], indices);
+    }
+}
+
 TEST(DrawListTest, VeilsOverTheMarginsStackAndClearWithTheList) {
     DrawList list;
     list.clearColor = Color(0.2f, 0.4f, 0.6f);

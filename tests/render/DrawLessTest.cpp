@@ -8,6 +8,7 @@
 #include "platform/Components.h"
 #include "platform/Engine.h"
 #include "platform/SceneRenderer.h"
+#include "platform/SpriteSheet.h"
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/gles/GlRenderer.h"
 #include "platform/text/Font.h"
@@ -19,6 +20,15 @@ namespace {
 using test::Image;
 using test::Rgb;
 using test::ToRgb;
+
+// What the window shows, saved as `name` and read back.
+Image Shot(Window& w, const char* name) {
+    Image img;
+    const std::string path = test::ShotPath(name);
+    EXPECT_TRUE(w.SaveScreenshot(path));
+    EXPECT_TRUE(img.Load(path));
+    return img;
+}
 
 // --- which pass a triangle takes ----------------------------------------------------------
 
@@ -184,19 +194,12 @@ TEST(PassOrderPictureTest, InterleavedPassesKeepTheListOrder) {
 TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
     const auto frame = test::KeptPictureBoard;
-    auto shot = [](Window& w, const char* name) {
-        Image img;
-        const std::string path = test::ShotPath(name);
-        EXPECT_TRUE(w.SaveScreenshot(path));
-        EXPECT_TRUE(img.Load(path));
-        return img;
-    };
     std::string error;
     Window whole;
     ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
         << error;
     whole.Present(frame(2));
-    const Image expected = shot(whole, "kept_whole.png");
+    const Image expected = Shot(whole, "kept_whole.png");
     whole.Close();
 
     Window kept;
@@ -208,7 +211,7 @@ TEST(KeptPictureTest, RedrawingOnlyWhatChangedGivesTheWholePicture) {
     EXPECT_GT(kept.LastDrawnArea(), 0);
     EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 50) << "one piece is a small part";
     kept.Present(frame(2));
-    const Image seen = shot(kept, "kept_partial.png");
+    const Image seen = Shot(kept, "kept_partial.png");
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
     EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
     kept.Present(frame(2));
@@ -263,6 +266,81 @@ TEST(KeptPictureTest, ANewlyBakedGlyphRedrawsOnlyItsText) {
     path = test::ShotPath("baked_whole.png");
     ASSERT_TRUE(whole.SaveScreenshot(path));
     ASSERT_TRUE(expected.Load(path));
+    ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
+}
+
+// Pieces and slots drawn from the sprite sheet (as the page draws them) look as their
+// triangles do, and a kept picture redrawn in part from sprites is the whole redraw's.
+TEST(SpritePictureTest, SpritesLookLikeTheirTrianglesAndRedrawInPartExactly) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    const MeshPtr tile = look::TileMesh();
+    std::vector<MeshPtr> pieces;
+    for (int c = 0; c < 6; ++c)
+        pieces.push_back(look::PieceMesh(c));
+    // The board of the kept-picture test on slots; step 2 moves a piece by 31.4 pixels.
+    auto board = [&](SpriteSheet* sheet, int step) {
+        DrawList list;
+        list.clearColor = look::BackgroundColor();
+        list.sprites = sheet;
+        if (sheet) sheet->BeginFrame();
+        for (int i = 0; i < 30; ++i) {
+            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
+            const DrawList::SpanMark mark = list.MarkSpan();
+            AppendMeshTo(list, tile, Matrix4::TRS({x, y, 0}, {}, {60, 60, 1}), Color(1, 1, 1));
+            list.CloseSpan(200 + i, mark);
+        }
+        for (int i = 0; i < 30; ++i) {
+            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
+            const float dy = step >= 2 && i == 20 ? -31.4f : 0.0f;
+            const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
+            const DrawList::SpanMark mark = list.MarkSpan();
+            AppendMeshTo(list, pieces[i % 6], Matrix4::TRS({x, y + dy, 0}, {}, {60, 60, 1}),
+                         tint);
+            list.CloseSpan(100 + i, mark);
+        }
+        return list;
+    };
+    // Every mesh, tint and scale of the board in the sheet: one is drawn a frame.
+    SpriteSheet sheet;
+    for (int f = 0; f < 40; ++f)
+        board(&sheet, f % 3);
+    ASSERT_EQ(board(&sheet, 2).vertices.size(), 60u * 4) << "every slot and piece a quad";
+
+    std::string error;
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    whole.Present(board(nullptr, 1));
+    const Image triangles = Shot(whole, "sprites_triangles.png");
+    whole.Present(board(&sheet, 1));
+    const Image sprites = Shot(whole, "sprites_whole.png");
+    whole.Present(board(&sheet, 2));
+    const Image expected = Shot(whole, "sprites_whole_moved.png");
+    whole.Close();
+    // The same picture but for the edges' smoothing (sprites are drawn 16 samples a pixel):
+    // no pixel far off (a piece a pixel out of place, or in the wrong tint, would have
+    // hundreds), and only edge pixels off at all.
+    ASSERT_EQ(sprites.rgb.size(), triangles.rgb.size());
+    int off = 0, farOff = 0;
+    for (int y = 0; y < sprites.height; ++y) {
+        for (int x = 0; x < sprites.width; ++x) {
+            const int d = sprites.AtBottomUp(x, y).MaxDiff(triangles.AtBottomUp(x, y));
+            off += d > 8;
+            farOff += d > 96;
+        }
+    }
+    EXPECT_EQ(farOff, 0);
+    EXPECT_LT(off, sprites.width * sprites.height * 3 / 100) << off << " pixels differ by more than 8";
+
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    kept.Present(board(&sheet, 0));
+    kept.Present(board(&sheet, 1));
+    EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 50) << "one piece's new tint is a small part";
+    kept.Present(board(&sheet, 2));
+    const Image seen = Shot(kept, "sprites_partial.png");
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
     EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }

@@ -3,7 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/SpriteSheet.h"
 
 namespace hb {
 
@@ -14,20 +17,24 @@ constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
 // Opaque runs shorter than this many triangles are drawn with the blended shapes.
 constexpr size_t kMinOpaqueRun = 64;
 
-// One pair of shaders for both programs: text samples the atlas' coverage; shapes are
-// built without TEXT and neither look anything up nor interpolate a uv.
+// One pair of shaders for the three programs: text samples the atlas' coverage; sprites
+// the sheet's premultiplied colours, which the vertex colour fades; shapes are built
+// without either and neither look anything up nor interpolate a uv.
 const char* kVertexShader = R"(
 uniform vec2 u_viewport;
 attribute vec2 a_position;
 attribute vec4 a_color;
 varying vec4 v_color;
-#ifdef TEXT
+#if defined(TEXT) || defined(SPRITE)
 attribute vec2 a_uv;
 varying vec2 v_uv;
 #endif
 void main() {
 #ifdef TEXT
     v_uv = a_uv;
+#endif
+#ifdef SPRITE
+    v_uv = a_uv - vec2(SPRITE_U, 0.0);
 #endif
     v_color = a_color;
     gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
@@ -41,9 +48,15 @@ varying vec4 v_color;
 uniform sampler2D u_atlas;
 varying vec2 v_uv;
 #endif
+#ifdef SPRITE
+uniform sampler2D u_sprites;
+varying vec2 v_uv;
+#endif
 void main() {
 #ifdef TEXT
     gl_FragColor = v_color * vec4(1.0, 1.0, 1.0, texture2D(u_atlas, v_uv).a);
+#elif defined(SPRITE)
+    gl_FragColor = texture2D(u_sprites, v_uv) * v_color.a;
 #else
     gl_FragColor = v_color;
 #endif
@@ -83,7 +96,20 @@ bool HasGlExtension(const char* name) {
 
 namespace {
 
-// Both programs take their attributes at the same places, so one vertex layout serves.
+// A texture bound to the active unit, filtered linearly. Clamping (and no mipmaps) keeps
+// textures of any size legal on ES 2.0.
+GLuint NewTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+// All programs take their attributes at the same places, so one vertex layout serves.
 GLuint Link(const char* defines, std::string* error) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, defines, kVertexShader, error);
     if (!vs) return 0;
@@ -116,6 +142,8 @@ GLuint Link(const char* defines, std::string* error) {
 }  // namespace
 
 GlRenderer::Pass GlRenderer::PassOf(const DrawList& list, const uint32_t* triangle) {
+    // A sprite's quad is all sprite: its first corner tells.
+    if (list.vertices[triangle[0]].u >= kSpriteU - 0.5f) return Pass::Sprite;
     bool opaque = true;
     for (int k = 0; k < 3; ++k) {
         const DrawVertex& v = list.vertices[triangle[k]];
@@ -142,13 +170,7 @@ bool GlRenderer::Init(const Options& options, std::string* error) {
     vbo_ = buffers[0];
     ibo_ = buffers[1];
     groundVbo_ = buffers[2];
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamping (and no mipmaps) keeps non-power-of-two atlases legal on ES 2.0.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = NewTexture();
     UploadAtlas(nullptr);
 
     use32_ = options.allow32BitIndices && HasGlExtension("GL_OES_element_index_uint");
@@ -168,6 +190,13 @@ void GlRenderer::Shutdown() {
     if (groundVbo_) glDeleteBuffers(1, &groundVbo_);
     groundVbo_ = 0;
     if (texture_) glDeleteTextures(1, &texture_);
+    if (spriteProgram_) glDeleteProgram(spriteProgram_);
+    if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
+    spriteProgram_ = spriteTexture_ = 0;
+    spriteViewportUniform_ = -1;
+    uploadedSprites_ = nullptr;
+    uploadedSpriteVersion_ = 0;
+    spriteW_ = spriteH_ = 0;
     program_ = solidProgram_ = vbo_ = ibo_ = texture_ = 0;
     uploadedAtlas_ = nullptr;
     uploadedW_ = uploadedH_ = 0;
@@ -226,8 +255,56 @@ void GlRenderer::Use(Pass pass) {
     } else {
         glEnable(GL_BLEND);
     }
-    const bool text = pass == Pass::Text;
-    glUseProgram(text ? program_ : solidProgram_);
+    // Sprites hold premultiplied colours; everything else blends its own alpha.
+    const bool premultiplied = pass == Pass::Sprite;
+    if (pass != Pass::Opaque && premultiplied != premultipliedBlend_) {
+        glBlendFuncSeparate(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                            GL_ONE_MINUS_SRC_ALPHA);
+        premultipliedBlend_ = premultiplied;
+    }
+    glUseProgram(pass == Pass::Text ? program_ : pass == Pass::Sprite ? spriteProgram_ : solidProgram_);
+}
+
+bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
+    if (!list.sprites || list.sprites->Image().width <= 0) return false;
+    if (!spriteProgram_) {
+        // Linked at the first sprite, not at start-up: a window that never draws one (the
+        // desktop's) never pays for it.
+        std::string error;
+        char defines[64];
+        std::snprintf(defines, sizeof defines, "#define SPRITE 1\n#define SPRITE_U %.1f\n",
+                      static_cast<double>(kSpriteU));
+        spriteProgram_ = Link(defines, &error);
+        if (!spriteProgram_) return false;
+        spriteViewportUniform_ = glGetUniformLocation(spriteProgram_, "u_viewport");
+        glUseProgram(spriteProgram_);
+        glUniform1i(glGetUniformLocation(spriteProgram_, "u_sprites"), 1);
+        // Texels land on pixels one for one; linear forgives rounding.
+        glActiveTexture(GL_TEXTURE1);
+        spriteTexture_ = NewTexture();
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const SpriteImage& image = list.sprites->Image();
+    if (&image != uploadedSprites_ || image.version != uploadedSpriteVersion_) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (image.width == spriteW_ && image.height == spriteH_) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, image.rgba.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image.rgba.data());
+            spriteW_ = image.width;
+            spriteH_ = image.height;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        uploadedSprites_ = &image;
+        uploadedSpriteVersion_ = image.version;
+    }
+    glUseProgram(spriteProgram_);
+    glUniform2f(spriteViewportUniform_, vw, vh);
+    return true;
 }
 
 void GlRenderer::DrawRange(size_t first, size_t count, bool wide) {
@@ -276,8 +353,10 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glDisable(GL_CULL_FACE);
     // Colour blends over; the framebuffer's own alpha accumulates coverage and stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    premultipliedBlend_ = false;
 
     const float vw = static_cast<float>(viewport.width), vh = static_cast<float>(viewport.height);
+    PrepareSprites(list, vw, vh);
     glUseProgram(solidProgram_);
     glUniform2f(solidViewportUniform_, vw, vh);
     glUseProgram(program_);
@@ -338,6 +417,9 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     glDisableVertexAttribArray(kUv);
     glDisableVertexAttribArray(kColor);
     glEnable(GL_BLEND);
+    if (premultipliedBlend_)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    premultipliedBlend_ = false;
 }
 
 void GlRenderer::PointAttributes() {

@@ -1,8 +1,9 @@
 // Draws a DrawList with OpenGL ES 2.0: one streamed vertex and index buffer, one alpha
-// atlas texture, and the list's triangles in their order, cut into runs of three kinds:
+// atlas texture, and the list's triangles in their order, cut into runs of four kinds:
 // opaque shapes (no blending, a shader that samples nothing), see-through shapes (blended,
-// still no texture) and text (blended, sampling the atlas). Only ES 2.0 / GLSL ES 1.00
-// features are used, so the same code runs unchanged on WebGL 1.
+// still no texture), text (blended, sampling the atlas) and, where the list has a sprite
+// sheet, sprites (premultiplied, sampling the sheet). Only ES 2.0 / GLSL ES 1.00 features
+// are used, so the same code runs unchanged on WebGL 1.
 //
 // Needs a current GL context for every call, including destruction (call Shutdown while
 // the context is still current; the destructor does not touch GL).
@@ -14,6 +15,7 @@
 
 #include "platform/DrawDamage.h"
 #include "platform/DrawList.h"
+#include "platform/SpriteSheet.h"
 #include "platform/gles/Viewport.h"
 
 namespace hb {
@@ -49,11 +51,15 @@ class GlRenderer {
 
     // How a triangle is drawn. Opaque: untextured and fully opaque at every corner, so
     // drawing it without blending gives the very same pixels.
-    enum class Pass { Opaque, Blended, Text };
+    // Sprite: a quad of the list's sprite sheet (premultiplied, blended).
+    enum class Pass { Opaque, Blended, Text, Sprite };
     static Pass PassOf(const DrawList& list, const uint32_t* triangle);
 
   private:
     void UploadAtlas(const AtlasImage* atlas);
+    // Links the sprite program at first need and uploads the sheet when it changed.
+    // False: the list has no sprites to draw.
+    bool PrepareSprites(const DrawList& list, float viewportW, float viewportH);
     // Points the vertex attributes into the bound array buffer, laid out as DrawVertex.
     void PointAttributes();
     void Use(Pass pass);
@@ -72,6 +78,12 @@ class GlRenderer {
     unsigned groundVbo_ = 0;  // the quad a partial frame's rectangles start from
     int viewportUniform_ = -1, atlasUniform_ = -1, solidViewportUniform_ = -1;
     int passInUse_ = -1;
+    bool premultipliedBlend_ = false;
+    unsigned spriteProgram_ = 0, spriteTexture_ = 0;
+    int spriteViewportUniform_ = -1;
+    const SpriteImage* uploadedSprites_ = nullptr;
+    uint64_t uploadedSpriteVersion_ = 0;
+    int spriteW_ = 0, spriteH_ = 0;
     // Runs of triangles of one pass, as ranges of the list's indices.
     struct Run {
         Pass pass;
