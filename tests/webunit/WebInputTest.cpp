@@ -2,6 +2,9 @@
 // lands in it, that no tap is lost between frames, and the clock across a hidden page.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebPage.h"
 
@@ -131,6 +134,28 @@ TEST(WebClock, AHeldClockRunsFramesOfNoLengthAndLetGoCountsOnlyTheTimeSince) {
     EXPECT_DOUBLE_EQ(clock.Tick(9000), 0.0);
     clock.Hold(false);
     EXPECT_NEAR(clock.Tick(9016), 0.016, 1e-9);
+}
+
+TEST(DrawPacer, ASoftwareGlDrawsEveryOtherFrameOfA60HzDisplayAndAnyFrameAfterAPause) {
+    // Animation frames of a 60 Hz display, a little uneven as browsers deliver them.
+    const double frames[] = {1000, 1016.9, 1033.2, 1050.1, 1066.6, 1083.5, 1100.0};
+    auto drawnOf = [&](DrawPacer pacer) {
+        std::vector<double> drawn;
+        for (double now : frames) {
+            if (!pacer.Due(now)) continue;
+            pacer.Drew(now);
+            drawn.push_back(now);
+        }
+        return drawn;
+    };
+    EXPECT_EQ(drawnOf(DrawPacer()), std::vector<double>(std::begin(frames), std::end(frames)));
+    EXPECT_EQ(drawnOf(DrawPacer(kSoftwareGlDrawInterval)),
+              (std::vector<double>{1000, 1033.2, 1066.6, 1100.0}));
+    // Nothing to draw for a while (a settled board): the next change shows at once.
+    DrawPacer pacer(kSoftwareGlDrawInterval);
+    pacer.Drew(1000);
+    EXPECT_FALSE(pacer.Due(1016.7));
+    EXPECT_TRUE(pacer.Due(2500));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/SpriteSheet.h"
+
 namespace hb {
 
 double WebClock::Tick(double nowMs) {
@@ -22,6 +24,10 @@ struct Loop {
     WebLoopOptions options;
     WebClock clock;
     DrawList list;
+    // A browser's WebGL may well fill its pixels on the CPU (no GPU, or one it will not
+    // use), where every triangle costs: the page draws meshes from sprites.
+    SpriteSheet sprites;
+    DrawPacer pacer;
     bool firstFrame = true;
 };
 
@@ -51,8 +57,11 @@ void RunFrame(void* arg) {
     loop.client->Frame(dt, input, viewport.width, viewport.height);
     if (loop.options.afterFrame) loop.options.afterFrame();
 
+    // Not yet: what changed waits for the next picture (damage and redraws stay asked for).
+    if (!loop.pacer.Due(now)) return;
     const bool damaged = page.TakeDamage();
     if (loop.firstFrame || damaged || loop.client->NeedsRedraw()) {
+        loop.pacer.Drew(now);
         loop.list.Clear();
         loop.client->BuildDrawList(loop.list);
         page.Present(loop.list);
@@ -68,7 +77,10 @@ void RunFrame(void* arg) {
 }  // namespace
 
 WebClock& StartWebLoop(WebPage& page, FrameClient& client, const WebLoopOptions& options) {
-    Loop* loop = new Loop{&page, &client, options, {}, {}, true};  // lives as long as the page
+    // Lives as long as the page.
+    Loop* loop = new Loop{&page, &client, options, {}, {}, {},
+                          DrawPacer(page.SoftwareGl() ? kSoftwareGlDrawInterval : 0), true};
+    loop->list.sprites = &loop->sprites;
     page.onShown = [loop, previous = page.onShown] {
         loop->clock.Freeze();
         if (previous) previous();

@@ -1,5 +1,6 @@
 // The browser's frame loop: one game frame per animation frame, drawn only when something
-// changed, nothing at all while the page is hidden.
+// changed (and at most every other one on a software WebGL), nothing at all while the page
+// is hidden.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,34 @@ class WebClock {
     double lastMs_ = 0;
     bool fresh_ = true;
     bool held_ = false;
+};
+
+// How often a page draws at most while its WebGL fills pixels on the CPU (a browser with
+// no GPU it will use): each picture there costs the browser tens of milliseconds of CPU
+// whatever little changed (compositing the canvas, waking its raster threads), so the page
+// draws every other animation frame of a 60 Hz display. The game itself still runs every
+// animation frame, so touches are taken as soon as they come.
+inline constexpr double kSoftwareGlDrawInterval = 1000.0 / 30.0;
+
+// Whether a picture is due: always with no interval, else once the interval has passed
+// since the last one (less a few milliseconds, as animation frames come a little early or
+// late).
+class DrawPacer {
+  public:
+    explicit DrawPacer(double intervalMs = 0) : intervalMs_(intervalMs) {}
+    bool Due(double nowMs) const {
+        return intervalMs_ <= 0 || !drawn_ || nowMs - lastMs_ >= intervalMs_ - kSlackMs;
+    }
+    void Drew(double nowMs) {
+        drawn_ = true;
+        lastMs_ = nowMs;
+    }
+
+  private:
+    static constexpr double kSlackMs = 4;
+    double intervalMs_;
+    double lastMs_ = 0;
+    bool drawn_ = false;
 };
 
 struct WebLoopOptions {

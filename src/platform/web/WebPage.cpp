@@ -60,6 +60,20 @@ EM_JS(int, hb_read_pad, (float* out), {
     return 0;
 });
 
+// Whether the context's renderer is one of the CPU rasterisers browsers fall back to.
+// Browsers that hide the renderer's name say no.
+EM_JS(int, hb_software_gl, (), {
+    if (typeof GLctx === 'undefined' || !GLctx) return 0;
+    var name = '';
+    try {
+        var info = GLctx.getExtension('WEBGL_debug_renderer_info');
+        name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER));
+    } catch (e) {
+        return 0;
+    }
+    return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? 1 : 0;
+});
+
 bool KeyOf(const EmscriptenKeyboardEvent& e, Key* key) {
     const std::string k = e.key;
     static const std::pair<const char*, Key> named[] = {
@@ -182,6 +196,7 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
     emscripten_webgl_make_context_current(ctx);
     // 32-bit indices, which the renderer takes where the browser has them (it asks GL).
     emscripten_webgl_enable_extension(ctx, "OES_element_index_uint");
+    softwareGl_ = hb_software_gl() != 0;
 
     Resize();
     renderer_ = std::make_unique<GlRenderer>();

@@ -80,6 +80,8 @@ class WebPage {
     void Present(const DrawList& list);
 
     bool Hidden() const { return hidden_; }
+    // Whether the browser's WebGL fills its pixels on the CPU (its renderer says so).
+    bool SoftwareGl() const { return softwareGl_; }
     // Runs when the page goes from shown to hidden.
     std::function<void()> onHidden;
     // Runs when it is shown again.
@@ -103,6 +105,7 @@ class WebPage {
     // What changed since the picture in the canvas; at most this many rectangles a frame.
     static constexpr int kDamageRects = 4;
     KeptPicture kept_;
+    bool softwareGl_ = false;
     bool hidden_ = false;
     TouchLatch touches_;
     std::vector<KeyPress> keys_;  // since the last sample
