@@ -474,13 +474,14 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     assert.match(label, /Hexbloom/);
 
     await p.evaluate(() => window.standInPad.connect());
-    // A button held long enough for an idle page to read it (a few times a second), then
-    // let go long enough to be read as let go.
+    // A button down at one read of the pad and up at the next. An idle page reads the pad a
+    // few times a second by the wall clock, and a loaded machine runs its frames late, so
+    // the press waits for those two reads, not for a span of time; both come within well
+    // under a second of game time (game time runs no faster than the wall clock).
     const press = async (button) => {
-      await p.evaluate((i) => window.standInPad.set(i, true), button);
-      await p.waitForTimeout(320);
-      await p.evaluate((i) => window.standInPad.set(i, false), button);
-      await p.waitForTimeout(120);
+      await p.evaluate((i) => window.standInPad.press(i), button);
+      await wait(`button ${button} read down and up`,
+                 () => p.evaluate(() => window.standInPad.released()), 2);
     };
     const A = 0, B = 1, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
 
@@ -517,8 +518,11 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
         await press(y < target.y ? UP : y > target.y ? DOWN : x < target.x ? RIGHT : LEFT);
       }
       assert.deepEqual(await d('/focus/cell'), [target.x, target.y]);
+      const scoreBefore = await d('/hud/score');
       await press(A);
       await press(A);
+      // The board is looked at again once the pop has scored, not before it has begun.
+      await wait('the pop', async () => (await d('/hud/score')) > scoreBefore, 5);
       pops++;
       game = await rest();
     }
