@@ -23,10 +23,24 @@ const PALETTE = [[255, 129, 24], [80, 210, 255], [24, 185, 115], [254, 222, 10],
 let server, browser, page, url;
 const consoleLines = [];
 
+// Every touch event the page is given, counted, with the game's frame when it came: each
+// frame samples the fingers at its start, so a test can wait for the frames that have seen
+// a touch it sent (an init script, so every visit counts from its start).
+function countTouches() {
+  const seen = window.touchesSeen = {count: 0, frame: 0};
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(type, () => {
+      seen.count++;
+      seen.frame = window.Module && Module.hexbloomFirstFrame ? Module.hexbloomDump('/frame') : 0;
+    }, {capture: true, passive: true});
+  }
+}
+
 before(async () => {
   server = await serve(WEB_DIR, 0);
   url = `http://localhost:${server.address().port}/`;
   browser = await launch();
+  await browser.context.addInitScript(countTouches);
   page = browser.context.pages()[0] || await browser.context.newPage();
   page.on('console', (m) => consoleLines.push(m.text()));
   page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
@@ -83,26 +97,54 @@ async function settled() {
   });
 }
 
-// One finger from (x0, y0) to (x1, y1) CSS pixels over a few frames, as the phone reports it.
+const touchesGiven = () => page.evaluate(() => window.touchesSeen.count);
+// Waits until the page has been given `count` touch events (since the visit began) and the
+// game has run `frames` frames since the last of them. Checked at every animation frame in
+// the page; the wall clock only catches a page that stopped taking events or running frames.
+const framesAfterTouch = (count, frames) => page.evaluate(([count, frames, net]) =>
+  new Promise((done, fail) => {
+    const seen = window.touchesSeen;
+    const giveUp = setTimeout(() => fail(new Error(
+      `${frames} frames after touch event ${count}: given ${seen.count}, ` +
+      `the last at frame ${seen.frame}, now at frame ${Module.hexbloomDump('/frame')}`)), net);
+    const step = () => {
+      if (seen.count >= count && Module.hexbloomDump('/frame') >= seen.frame + frames) {
+        clearTimeout(giveUp);
+        done();
+      } else {
+        requestAnimationFrame(step);
+      }
+    };
+    step();
+  }), [count, frames, WALL_NET_MS]);
+
+// One finger from (x0, y0) to (x1, y1) CSS pixels, as the phone reports it: the touch down
+// and each of six moves in a frame of its own, however slowly the page runs, so the game
+// sees the finger down where it started and moving on from there; then the frame that sees
+// the finger at its end and the one that sees it lifted.
 async function swipe(x0, y0, x1, y1) {
   const cdp = await page.context().newCDPSession(page);
   const at = (x, y) => [{x, y, id: 1}];
+  let given = await touchesGiven();
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(x0, y0)});
+  await framesAfterTouch(++given, 1);
   for (let i = 1; i <= 6; i++) {
-    await page.waitForTimeout(16);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove',
       touchPoints: at(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6)});
+    await framesAfterTouch(++given, 1);
   }
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await framesAfterTouch(++given, 2);
   await cdp.detach();
 }
 
 async function touch(what) {
   const p = await where(what);
   assert.ok(p, `${what} is on the page`);
+  const given = await touchesGiven();
   await page.touchscreen.tap(p.x, p.y);
-  // Two animation frames: the one that samples the finger and the one after.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Once the page has the finger's lift: the frame that samples the finger and the one after.
+  await framesAfterTouch(given + 2, 2);
 }
 
 // Pieces whose group has a same-coloured neighbour, found by the board's own rows.
