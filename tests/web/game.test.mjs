@@ -23,10 +23,24 @@ const PALETTE = [[255, 129, 24], [80, 210, 255], [24, 185, 115], [254, 222, 10],
 let server, browser, page, url;
 const consoleLines = [];
 
+// Every touch event the page is given, counted, with the game's frame when it came: each
+// frame samples the fingers at its start, so a test can wait for the frames that have seen
+// a touch it sent (an init script, so every visit counts from its start).
+function countTouches() {
+  const seen = window.touchesSeen = {count: 0, frame: 0};
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(type, () => {
+      seen.count++;
+      seen.frame = window.Module && Module.hexbloomFirstFrame ? Module.hexbloomDump('/frame') : 0;
+    }, {capture: true, passive: true});
+  }
+}
+
 before(async () => {
   server = await serve(WEB_DIR, 0);
   url = `http://localhost:${server.address().port}/`;
   browser = await launch();
+  await browser.context.addInitScript(countTouches);
   page = browser.context.pages()[0] || await browser.context.newPage();
   page.on('console', (m) => consoleLines.push(m.text()));
   page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
@@ -83,26 +97,54 @@ async function settled() {
   });
 }
 
-// One finger from (x0, y0) to (x1, y1) CSS pixels over a few frames, as the phone reports it.
+const touchesGiven = () => page.evaluate(() => window.touchesSeen.count);
+// Waits until the page has been given `count` touch events (since the visit began) and the
+// game has run `frames` frames since the last of them. Checked at every animation frame in
+// the page; the wall clock only catches a page that stopped taking events or running frames.
+const framesAfterTouch = (count, frames) => page.evaluate(([count, frames, net]) =>
+  new Promise((done, fail) => {
+    const seen = window.touchesSeen;
+    const giveUp = setTimeout(() => fail(new Error(
+      `${frames} frames after touch event ${count}: given ${seen.count}, ` +
+      `the last at frame ${seen.frame}, now at frame ${Module.hexbloomDump('/frame')}`)), net);
+    const step = () => {
+      if (seen.count >= count && Module.hexbloomDump('/frame') >= seen.frame + frames) {
+        clearTimeout(giveUp);
+        done();
+      } else {
+        requestAnimationFrame(step);
+      }
+    };
+    step();
+  }), [count, frames, WALL_NET_MS]);
+
+// One finger from (x0, y0) to (x1, y1) CSS pixels, as the phone reports it: the touch down
+// and each of six moves in a frame of its own, however slowly the page runs, so the game
+// sees the finger down where it started and moving on from there; then the frame that sees
+// the finger at its end and the one that sees it lifted.
 async function swipe(x0, y0, x1, y1) {
   const cdp = await page.context().newCDPSession(page);
   const at = (x, y) => [{x, y, id: 1}];
+  let given = await touchesGiven();
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(x0, y0)});
+  await framesAfterTouch(++given, 1);
   for (let i = 1; i <= 6; i++) {
-    await page.waitForTimeout(16);
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove',
       touchPoints: at(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6)});
+    await framesAfterTouch(++given, 1);
   }
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await framesAfterTouch(++given, 2);
   await cdp.detach();
 }
 
 async function touch(what) {
   const p = await where(what);
   assert.ok(p, `${what} is on the page`);
+  const given = await touchesGiven();
   await page.touchscreen.tap(p.x, p.y);
-  // Two animation frames: the one that samples the finger and the one after.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Once the page has the finger's lift: the frame that samples the finger and the one after.
+  await framesAfterTouch(given + 2, 2);
 }
 
 // Pieces whose group has a same-coloured neighbour, found by the board's own rows.
@@ -474,13 +516,14 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     assert.match(label, /Hexbloom/);
 
     await p.evaluate(() => window.standInPad.connect());
-    // A button held long enough for an idle page to read it (a few times a second), then
-    // let go long enough to be read as let go.
+    // A button down at one read of the pad and up at the next. An idle page reads the pad a
+    // few times a second by the wall clock, and a loaded machine runs its frames late, so
+    // the press waits for those two reads, not for a span of time; both come within well
+    // under a second of game time (game time runs no faster than the wall clock).
     const press = async (button) => {
-      await p.evaluate((i) => window.standInPad.set(i, true), button);
-      await p.waitForTimeout(320);
-      await p.evaluate((i) => window.standInPad.set(i, false), button);
-      await p.waitForTimeout(120);
+      await p.evaluate((i) => window.standInPad.press(i), button);
+      await wait(`button ${button} read down and up`,
+                 () => p.evaluate(() => window.standInPad.released()), 2);
     };
     const A = 0, B = 1, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
 
@@ -517,8 +560,11 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
         await press(y < target.y ? UP : y > target.y ? DOWN : x < target.x ? RIGHT : LEFT);
       }
       assert.deepEqual(await d('/focus/cell'), [target.x, target.y]);
+      const scoreBefore = await d('/hud/score');
       await press(A);
       await press(A);
+      // The board is looked at again once the pop has scored, not before it has begun.
+      await wait('the pop', async () => (await d('/hud/score')) > scoreBefore, 5);
       pops++;
       game = await rest();
     }
