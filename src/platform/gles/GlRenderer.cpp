@@ -96,14 +96,14 @@ bool HasGlExtension(const char* name) {
 
 namespace {
 
-// A texture bound to the active unit, filtered linearly. Clamping (and no mipmaps) keeps
-// textures of any size legal on ES 2.0.
-GLuint NewTexture() {
+// A texture bound to the active unit. Clamping (and no mipmaps) keeps textures of any size
+// legal on ES 2.0.
+GLuint NewTexture(GLint filter = GL_LINEAR) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return texture;
@@ -279,9 +279,11 @@ bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
         spriteViewportUniform_ = glGetUniformLocation(spriteProgram_, "u_viewport");
         glUseProgram(spriteProgram_);
         glUniform1i(glGetUniformLocation(spriteProgram_, "u_sprites"), 1);
-        // Texels land on pixels one for one; linear forgives rounding.
+        // Texels land on pixels one for one, each pixel's centre on a texel's centre: the
+        // nearest texel is the one a linear filter would give, at a quarter of the reads
+        // (which a CPU rasteriser pays for in every pixel of every sprite).
         glActiveTexture(GL_TEXTURE1);
-        spriteTexture_ = NewTexture();
+        spriteTexture_ = NewTexture(GL_NEAREST);
         glActiveTexture(GL_TEXTURE0);
     }
     const SpriteImage& image = list.sprites->Image();
