@@ -348,6 +348,25 @@ void Hover::Draw(FeedbackPainter& p) const {
 
 // --- the group's outline ------------------------------------------------------------------
 
+namespace {
+
+// Where two of the outline's bands meet at a corner: a disc as wide as the band, hard-edged
+// like the bands. At a few pixels across eight sides are round; a feathered circle there
+// cost 36 triangles a corner, and an outline round a group has dozens of corners, all
+// drawn again at every breath.
+void RoundJoin(DrawList& list, Vector2 c, float radius, uint32_t rgba) {
+    constexpr int kSides = 8;
+    const uint32_t mid = list.AddVertex(c.x, c.y, rgba);
+    for (int k = 0; k < kSides; ++k) {
+        const float a = 2 * kPi * static_cast<float>(k) / kSides;
+        list.AddVertex(c.x + radius * std::cos(a), c.y + radius * std::sin(a), rgba);
+    }
+    for (uint32_t k = 0; k < kSides; ++k)
+        list.AddTriangle(mid, mid + 1 + k, mid + 1 + (k + 1) % kSides);
+}
+
+}  // namespace
+
 bool GroupOutline::Track(const FeedbackView& v, const Selection& selection, bool changed) {
     if (changed) {
         segments_.clear();
@@ -403,7 +422,7 @@ void GroupOutline::Draw(FeedbackPainter& p) const {
             for (const Segment& s : segments_) {
                 const Vector2 a = p.view.Screen(s.a), b = p.view.Screen(s.b);
                 p.list.AddBand(a, b, halfWidth, rgba);
-                uidraw::FillCircle(p.list, a, halfWidth, color, 0.8f);
+                RoundJoin(p.list, a, halfWidth, rgba);
             }
         }
     }
