@@ -8,6 +8,7 @@
 //   Module.hexbloomSolverTimings(m, s) the solver's hint and par costs on one dealt board (ms)
 //   Module.hexbloomHoldClock(true)   frames go on taking touches but last no game time, until
 //                                    Module.hexbloomHoldClock(false)
+//   Module.hexbloomSeed(n)           the next board dealt from seed n (benchmarks)
 //   Module.hexbloomAnnounced         every sentence the live region has read out, oldest first
 // and the page's screen-reader layer: the game's sentences go to the live region
 // (#hexbloom-live), the controls a press could reach are mirrored as real buttons
@@ -25,6 +26,9 @@ Module['hexbloomAudioState'] = function () {
 };
 Module['hexbloomHoldClock'] = function (held) {
   Module['ccall']('hexbloom_hold_clock', null, ['number'], [held ? 1 : 0]);
+};
+Module['hexbloomSeed'] = function (seed) {
+  Module['ccall']('hexbloom_seed', null, ['number'], [seed]);
 };
 Module['hexbloomSolverTimings'] = function (mode, seed) {
   return JSON.parse(Module['ccall']('hexbloom_solver_timings', 'string', ['number', 'number'],

@@ -6,7 +6,8 @@
 //                           (a wheel face) named `what` is, so a test can put a finger
 //                           there; null when there is none;
 //   hexbloom_press(name)    presses a control the page mirrors as one of its buttons;
-//   hexbloom_hold_clock(on) holds the game's clock for a test (frames of no length).
+//   hexbloom_hold_clock(on) holds the game's clock for a test (frames of no length);
+//   hexbloom_seed(n)        seeds the game's random source (a benchmark's fixed board).
 // web/hooks.js wraps them as Module.hexbloomDump and Module.hexbloomWhere. The script runner
 // stays out of the page: its streams and parser would be a sixth of the module, and a test
 // drives the page by touch anyway.
@@ -197,6 +198,12 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_dump(const char* pointer) {
 // a timed game's seconds on the test's own thinking; let go, the game runs on.
 EMSCRIPTEN_KEEPALIVE void hexbloom_hold_clock(int held) {
     if (hb::g_app && hb::g_app->clock) hb::g_app->clock->Hold(held != 0);
+}
+
+// For tools/bench-web.sh: the game's random source from a fixed seed, so that the next board
+// dealt is the same in every run (the page otherwise seeds it from the system).
+EMSCRIPTEN_KEEPALIVE void hexbloom_seed(int seed) {
+    if (hb::g_app) hb::g_app->engine.random().Seed(static_cast<uint32_t>(seed));
 }
 
 // A mirrored button was pressed: the control of that name is pressed at the start of the

@@ -168,6 +168,8 @@ async function game() {
     await page.touchscreen.tap(face.x, face.y);
     await page.waitForFunction(() => Module.hexbloomDump('/menu/canSelect') === true, null,
                                {timeout: 120000});
+    // The same board in every run (and for the bare page's neighbours in time).
+    await page.evaluate(() => Module.hexbloomSeed(1));
     const play = await page.evaluate(() => Module.hexbloomWhere('PlayButton'));
     await page.touchscreen.tap(play.x, play.y);
     await page.waitForFunction(() => Module.hexbloomDump('/scene') === 'SampleScene' &&
