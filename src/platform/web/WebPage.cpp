@@ -64,14 +64,14 @@ EM_JS(int, hb_read_pad, (float* out), {
 // Browsers that hide the renderer's name say no.
 EM_JS(int, hb_software_gl, (), {
     if (typeof GLctx === 'undefined' || !GLctx) return 0;
-    var name = '';
+    var name;
     try {
         var info = GLctx.getExtension('WEBGL_debug_renderer_info');
         name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER));
     } catch (e) {
         return 0;
     }
-    return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name) ? 1 : 0;
+    return new RegExp('swiftshader|llvmpipe|softpipe|software|basic render', 'i').test(name) ? 1 : 0;
 });
 
 bool KeyOf(const EmscriptenKeyboardEvent& e, Key* key) {
