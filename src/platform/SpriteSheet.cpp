@@ -19,12 +19,6 @@ constexpr int kFirstSide = 256;
 
 }  // namespace
 
-size_t SpriteSheet::KeyHash::operator()(const Key& k) const {
-    size_t h = std::hash<const void*>()(k.mesh);
-    h = h * 0x9e3779b97f4a7c15ULL + static_cast<uint32_t>(k.scale);
-    return h * 0x9e3779b97f4a7c15ULL + k.tint;
-}
-
 bool SpriteSheet::Place(int w, int h, int* x, int* y) {
     if (image_.width == 0) {
         image_.width = image_.height = kFirstSide;
@@ -67,29 +61,33 @@ const Sprite* SpriteSheet::Find(const MeshPtr& meshPtr, float pixelsPerUnit, Col
     const Mesh& mesh = *meshPtr;
     const Key key{&mesh, static_cast<int32_t>(std::lround(pixelsPerUnit * 64)),
                   Color(tint.r, tint.g, tint.b, 1).Packed()};
-    if (const auto it = sprites_.find(key); it != sprites_.end()) {
-        const std::weak_ptr<const Mesh>& owner = it->second.mesh;
-        if (!owner.owner_before(meshPtr) && !meshPtr.owner_before(owner))
-            return it->second.sprite.w > 0 ? &it->second.sprite : nullptr;
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.key == key; });
+    if (it != entries_.end() && (it->mesh.owner_before(meshPtr) || meshPtr.owner_before(it->mesh))) {
         // A mesh let go, and another made at its address: its texels stay unused.
-        sprites_.erase(it);
+        entries_.erase(it);
+        it = entries_.end();
     }
-
-    const auto [asked, first] = askedAt_.try_emplace(key, frame_);
-    if (first || asked->second == frame_ || bakesLeft_ <= 0) return nullptr;
+    if (it == entries_.end()) {
+        entries_.push_back({key, meshPtr, frame_, frame_, false, {}});
+        return nullptr;
+    }
+    if (it->drawn) return it->sprite.w > 0 ? &it->sprite : nullptr;
+    it->lastAsked = frame_;
+    if (it->firstAsked == frame_ || bakesLeft_ <= 0) return nullptr;
 
     // Bake it: the mesh's bounds at this scale, whole pixels, the origin on a pixel corner.
+    it->drawn = true;
     const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
     const float s = static_cast<float>(key.scale) / 64.0f;
-    Sprite sprite;
+    Sprite& sprite = it->sprite;
     sprite.originX = kPad + static_cast<int>(std::ceil(-lo.x * s));
     sprite.originY = kPad + static_cast<int>(std::ceil(-lo.y * s));
     sprite.w = sprite.originX + static_cast<int>(std::ceil(hi.x * s)) + kPad;
     sprite.h = sprite.originY + static_cast<int>(std::ceil(hi.y * s)) + kPad;
-    askedAt_.erase(asked);
     if (sprite.w > kMaxSpriteSide || sprite.h > kMaxSpriteSide || sprite.originX < 0 ||
         sprite.originY < 0 || !Place(sprite.w, sprite.h, &sprite.x, &sprite.y)) {
-        sprites_.emplace(key, Entry{Sprite{}, meshPtr});  // asked no more: triangles drawn
+        sprite = {};  // asked no more: its triangles are drawn
         return nullptr;
     }
     --bakesLeft_;
@@ -101,15 +99,14 @@ const Sprite* SpriteSheet::Find(const MeshPtr& meshPtr, float pixelsPerUnit, Col
         std::memcpy(&image_.rgba[(size_t(sprite.y + row) * image_.width + sprite.x) * 4],
                     &texels[size_t(row) * sprite.w * 4], size_t(sprite.w) * 4);
     ++image_.version;
-    return &sprites_.emplace(key, Entry{sprite, meshPtr}).first->second.sprite;
+    return &sprite;
 }
 
 void SpriteSheet::BeginFrame() {
     ++frame_;
     bakesLeft_ = kBakesPerFrame;
     // Meshes asked for once and then no more (a scale passed through while growing in).
-    if (askedAt_.size() > 64)
-        std::erase_if(askedAt_, [&](const auto& e) { return e.second + 2 < frame_; });
+    std::erase_if(entries_, [&](const Entry& e) { return !e.drawn && e.lastAsked + 2 < frame_; });
 }
 
 }  // namespace hb

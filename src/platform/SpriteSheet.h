@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -43,8 +42,9 @@ class SpriteSheet {
     void BeginFrame();
 
     // The sprite of `mesh` drawn at `pixelsPerUnit` with every vertex colour times `tint`
-    // (its alpha ignored: the quad fades), or null when there is none yet. Meshes are built
-    // once and never change; one that is let go and another made in its place is new.
+    // (its alpha ignored: the quad fades), or null when there is none yet; good until the
+    // next call. Meshes are built once and never change; one that is let go and another
+    // made in its place is new.
     const Sprite* Find(const MeshPtr& mesh, float pixelsPerUnit, Color tint);
 
     const SpriteImage& Image() const { return image_; }
@@ -56,19 +56,19 @@ class SpriteSheet {
         uint32_t tint;  // packed, alpha dropped
         bool operator==(const Key&) const = default;
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
-    };
     bool Place(int w, int h, int* x, int* y);
     void Grow();
 
     SpriteImage image_;
+    // A few dozen at most (each mesh, tint and scale on screen): a list is small and quick.
     struct Entry {
-        Sprite sprite;  // w 0: too big, or no room left
+        Key key;
         std::weak_ptr<const Mesh> mesh;  // the very mesh, not one made where it was
+        uint64_t firstAsked, lastAsked;  // frames
+        bool drawn;                      // else only asked for
+        Sprite sprite;                   // w 0: too big, or no room left
     };
-    std::unordered_map<Key, Entry, KeyHash> sprites_;
-    std::unordered_map<Key, uint64_t, KeyHash> askedAt_;  // first asked for, not drawn yet
+    std::vector<Entry> entries_;
     uint64_t frame_ = 0;
     int bakesLeft_ = kBakesPerFrame;
     // Shelf packing: rows of sprites, left to right, top to bottom.

@@ -107,24 +107,25 @@ TEST(SpriteSheetTest, TexelsHoldTheTintedMeshPremultipliedWithTheOriginOnACorner
 TEST(SpriteSheetTest, AFullSheetGrowsAndKeepsWhatItHolds) {
     SpriteSheet sheet;
     std::vector<std::shared_ptr<Mesh>> meshes;
-    std::vector<const Sprite*> sprites;
+    std::vector<Sprite> sprites;  // copies: a sprite found is good until the next call
     for (int i = 0; i < 40; ++i) {
         meshes.push_back(Square(Color(1, i / 40.0f, 0)));
         sheet.BeginFrame();
         sheet.Find(meshes.back(), 60, Color(1, 1, 1));
         sheet.BeginFrame();
-        sprites.push_back(sheet.Find(meshes.back(), 60, Color(1, 1, 1)));
-        ASSERT_NE(sprites.back(), nullptr) << i;
+        const Sprite* found = sheet.Find(meshes.back(), 60, Color(1, 1, 1));
+        ASSERT_NE(found, nullptr) << i;
+        sprites.push_back(*found);
     }
     const SpriteImage& image = sheet.Image();
     EXPECT_GT(image.layout, 0u) << "64-pixel sprites overflow the first picture";
     EXPECT_GE(image.width * image.height, 40 * 64 * 64);
     for (size_t i = 0; i < sprites.size(); ++i) {
-        const Sprite& s = *sprites[i];
+        const Sprite& s = sprites[i];
         const uint8_t* mid = Texel(image, s.x + s.w / 2, s.y + s.h / 2);
         EXPECT_NEAR(mid[1], i / 40.0 * 255, 1) << i;
         for (size_t j = 0; j < i; ++j) {
-            const Sprite& o = *sprites[j];
+            const Sprite& o = sprites[j];
             const bool apart = s.x >= o.x + o.w || o.x >= s.x + s.w || s.y >= o.y + o.h ||
                                o.y >= s.y + s.h;
             EXPECT_TRUE(apart) << i << " overlaps " << j;
