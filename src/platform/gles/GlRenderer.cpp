@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/SpriteSheet.h"
@@ -270,11 +269,11 @@ bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
     if (!spriteProgram_) {
         // Linked at the first sprite, not at start-up: a window that never draws one (the
         // desktop's) never pays for it.
+        // Written out rather than formatted: a float format would bring the C library's
+        // whole printf into the page.
+        static_assert(kSpriteU == 2.0f, "SPRITE_U below is kSpriteU");
         std::string error;
-        char defines[64];
-        std::snprintf(defines, sizeof defines, "#define SPRITE 1\n#define SPRITE_U %.1f\n",
-                      static_cast<double>(kSpriteU));
-        spriteProgram_ = Link(defines, &error);
+        spriteProgram_ = Link("#define SPRITE 1\n#define SPRITE_U 2.0\n", &error);
         if (!spriteProgram_) return false;
         spriteViewportUniform_ = glGetUniformLocation(spriteProgram_, "u_viewport");
         glUseProgram(spriteProgram_);
