@@ -58,6 +58,11 @@ void SpriteSheet::Grow() {
 
 const Sprite* SpriteSheet::Find(const MeshPtr& meshPtr, float pixelsPerUnit, Color tint) {
     if (!meshPtr || !(pixelsPerUnit > 0) || meshPtr->vertices.empty()) return nullptr;
+    // The key holds the tint in bytes: one past white or below black would share a key with
+    // another tint (a brightening flash and plain white), so such a mesh keeps its triangles.
+    for (float c : {tint.r, tint.g, tint.b}) {
+        if (!(c >= 0 && c <= 1)) return nullptr;
+    }
     const Mesh& mesh = *meshPtr;
     const Key key{&mesh, static_cast<int32_t>(std::lround(pixelsPerUnit * 64)),
                   Color(tint.r, tint.g, tint.b, 1).Packed()};

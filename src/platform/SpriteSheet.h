@@ -41,10 +41,11 @@ class SpriteSheet {
     // Starts a frame of requests.
     void BeginFrame();
 
-    // The sprite of `mesh` drawn at `pixelsPerUnit` with every vertex colour times `tint`
-    // (its alpha ignored: the quad fades), or null when there is none yet; good until the
-    // next call. Meshes are built once and never change; one that is let go and another
-    // made in its place is new.
+    // The sprite of `mesh` drawn at `pixelsPerUnit` with every vertex colour times `tint`,
+    // or null when there is none yet; good until the next call. The tint's alpha is left
+    // out (the quad fades), and a tint with a colour outside 0..1 is never drawn ahead.
+    // Meshes are built once and never change; one let go and another made in its place
+    // is new.
     const Sprite* Find(const MeshPtr& mesh, float pixelsPerUnit, Color tint);
 
     const SpriteImage& Image() const { return image_; }

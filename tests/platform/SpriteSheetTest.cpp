@@ -42,6 +42,11 @@ TEST(SpriteSheetTest, AMeshIsDrawnAheadOnceAskedForInTwoFramesOneAFrame) {
     sheet.BeginFrame();
     EXPECT_NE(sheet.Find(blue, 10, Color(1, 1, 1)), nullptr);
     EXPECT_EQ(sheet.Find(red, 10, Color(0.5f, 1, 1)), nullptr) << "another tint, another sprite";
+    // A tint past white would share white's key: such a mesh keeps its triangles.
+    for (int f = 0; f < 3; ++f) {
+        sheet.BeginFrame();
+        EXPECT_EQ(sheet.Find(red, 10, Color(1.4f, 1, 1)), nullptr) << f;
+    }
 
     // A mesh let go and another made at its very address: the other's own sprite. (The
     // two owners below share one address on purpose.)
