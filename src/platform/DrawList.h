@@ -171,8 +171,14 @@ class DrawList {
     }
     // Axis-aligned untextured rectangle.
     void AddRect(float x0, float y0, float x1, float y1, uint32_t rgba) {
-        const uint32_t a = AddVertex(x0, y0, rgba), b = AddVertex(x1, y0, rgba),
-                       c = AddVertex(x1, y1, rgba), d = AddVertex(x0, y1, rgba);
+        AddTexturedRect(x0, y0, x1, y1, whiteU, whiteV, whiteU, whiteV, rgba);
+    }
+    // Axis-aligned rectangle showing the texels from (u0, v0) at its corner (x0, y0) to
+    // (u1, v1) at (x1, y1).
+    void AddTexturedRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                         float v1, uint32_t rgba) {
+        const uint32_t a = AddVertex(x0, y0, u0, v0, rgba), b = AddVertex(x1, y0, u1, v0, rgba),
+                       c = AddVertex(x1, y1, u1, v1, rgba), d = AddVertex(x0, y1, u0, v1, rgba);
         AddTriangle(a, b, c);
         AddTriangle(a, c, d);
     }

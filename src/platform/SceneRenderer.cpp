@@ -101,13 +101,7 @@ bool AppendSprite(DrawList& out, const MeshPtr& mesh, const Matrix4& toScreen, C
     const float vTop = static_cast<float>(sprite->y) * ih;  // the image's rows run top-down
     const float vBottom = static_cast<float>(sprite->y + sprite->h) * ih;
     // The colours are in the sprite; the quad only fades it.
-    const uint32_t rgba = Color(1, 1, 1, tint.a).Packed();
-    const uint32_t a = out.AddVertex(x0, y0, u0, vBottom, rgba);
-    const uint32_t b = out.AddVertex(x1, y0, u1, vBottom, rgba);
-    const uint32_t c = out.AddVertex(x1, y1, u1, vTop, rgba);
-    const uint32_t d = out.AddVertex(x0, y1, u0, vTop, rgba);
-    out.AddTriangle(a, b, c);
-    out.AddTriangle(a, c, d);
+    out.AddTexturedRect(x0, y0, x1, y1, u0, vBottom, u1, vTop, Color(1, 1, 1, tint.a).Packed());
     return true;
 }
 

@@ -264,8 +264,8 @@ void GlRenderer::Use(Pass pass) {
     glUseProgram(pass == Pass::Text ? program_ : pass == Pass::Sprite ? spriteProgram_ : solidProgram_);
 }
 
-bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
-    if (!list.sprites || list.sprites->Image().width <= 0) return false;
+void GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
+    if (!list.sprites || list.sprites->Image().width <= 0) return;
     if (!spriteProgram_) {
         // Linked at the first sprite, not at start-up: a window that never draws one (the
         // desktop's) never pays for it.
@@ -274,7 +274,7 @@ bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
         static_assert(kSpriteU == 2.0f, "SPRITE_U below is kSpriteU");
         std::string error;
         spriteProgram_ = Link("#define SPRITE 1\n#define SPRITE_U 2.0\n", &error);
-        if (!spriteProgram_) return false;
+        if (!spriteProgram_) return;
         spriteViewportUniform_ = glGetUniformLocation(spriteProgram_, "u_viewport");
         glUseProgram(spriteProgram_);
         glUniform1i(glGetUniformLocation(spriteProgram_, "u_sprites"), 1);
@@ -305,7 +305,6 @@ bool GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
     }
     glUseProgram(spriteProgram_);
     glUniform2f(spriteViewportUniform_, vw, vh);
-    return true;
 }
 
 void GlRenderer::DrawRange(size_t first, size_t count, bool wide) {

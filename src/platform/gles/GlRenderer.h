@@ -57,9 +57,9 @@ class GlRenderer {
 
   private:
     void UploadAtlas(const AtlasImage* atlas);
-    // Links the sprite program at first need and uploads the sheet when it changed.
-    // False: the list has no sprites to draw.
-    bool PrepareSprites(const DrawList& list, float viewportW, float viewportH);
+    // Links the sprite program at first need and uploads the sheet when it changed (nothing
+    // when the list has no sheet).
+    void PrepareSprites(const DrawList& list, float viewportW, float viewportH);
     // Points the vertex attributes into the bound array buffer, laid out as DrawVertex.
     void PointAttributes();
     void Use(Pass pass);

@@ -434,12 +434,7 @@ void Font::AppendText(DrawList& list, std::string_view utf8, float x, float base
                 const float gyTop = baseline - g.offsetY, gyBottom = gyTop - g.height;
                 const float u0 = g.atlasX * invW, u1 = (g.atlasX + g.width) * invW;
                 const float vTop = g.atlasY * invH, vBottom = (g.atlasY + g.height) * invH;
-                const uint32_t a = list.AddVertex(gx0, gyBottom, u0, vBottom, rgba);
-                const uint32_t b = list.AddVertex(gx1, gyBottom, u1, vBottom, rgba);
-                const uint32_t c = list.AddVertex(gx1, gyTop, u1, vTop, rgba);
-                const uint32_t d = list.AddVertex(gx0, gyTop, u0, vTop, rgba);
-                list.AddTriangle(a, b, c);
-                list.AddTriangle(a, c, d);
+                list.AddTexturedRect(gx0, gyBottom, gx1, gyTop, u0, vBottom, u1, vTop, rgba);
             }
             pen += Advance(line[i], px);
             if (i + 1 < line.size()) pen += Kern(line[i], line[i + 1], px);
