@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -229,8 +231,17 @@ EMSCRIPTEN_KEEPALIVE const char* hexbloom_where(const char* what) {
     if (!scene) return app->lastText.c_str();
     bool found = false;
     hb::Vector2 at;  // viewport pixels, origin bottom-left
-    int x = 0, y = 0;
-    if (std::sscanf(what, "cell %d %d", &x, &y) == 2) {
+    // "cell X Y", read by hand: sscanf would bring the C library's scanner into the page.
+    char* end = nullptr;
+    const bool cell = std::strncmp(what, "cell ", 5) == 0;
+    auto number = [&](const char* from) {
+        return static_cast<int>(std::clamp(std::strtol(from, &end, 10), -65536L, 65536L));
+    };
+    const int x = cell ? number(what + 5) : 0;
+    const bool hasX = cell && end != what + 5;
+    const char* afterX = end;
+    const int y = hasX ? number(afterX) : 0;
+    if (hasX && end != afterX) {
         hb::GameManager* gm = hb::FindGameManager(scene);
         if (gm && gm->cloneArray.InRange(x, y) && gm->cam) {
             hb::GameObject* piece = gm->cloneArray(x, y).get();

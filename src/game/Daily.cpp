@@ -34,8 +34,20 @@ std::string CivilFromDays(int64_t z) {
     return text;
 }
 
+// Reads one to `most` digits at `p` into `*out`, and moves `p` past them.
+bool Digits(const char*& p, int most, int* out) {
+    int n = 0, v = 0;
+    for (; n < most && *p >= '0' && *p <= '9'; ++n)
+        v = v * 10 + (*p++ - '0');
+    *out = v;
+    return n > 0;
+}
+
+// "YYYY-MM-DD" (or shorter numbers); what follows the day is not read. By hand rather
+// than with sscanf, which would bring the C library's whole scanner into the page.
 bool Parse(const std::string& date, int* y, int* m, int* d) {
-    return std::sscanf(date.c_str(), "%4d-%2d-%2d", y, m, d) == 3;
+    const char* p = date.c_str();
+    return Digits(p, 4, y) && *p++ == '-' && Digits(p, 2, m) && *p++ == '-' && Digits(p, 2, d);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ namespace {
 TEST(DailyTest, TheSeedIsTheDateAsANumber) {
     EXPECT_EQ(DailySeed("2027-01-02"), 20270102u);
     EXPECT_EQ(DailySeed("1999-12-31"), 19991231u);
+    // What a broken preferences file or a mistyped option may hold: no seed.
+    for (const char* broken : {"", "today", "2027-01", "2027/01/02", "-2027-01-02", "2027--02"})
+        EXPECT_EQ(DailySeed(broken), 0u) << '"' << broken << '"';
 }
 
 TEST(DailyTest, TheDayBeforeCrossesMonthsYearsAndLeapDays) {
