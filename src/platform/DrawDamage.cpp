@@ -193,9 +193,9 @@ bool FindDamage(const DrawList& before, const DrawList& after, int maxRects,
 
 template <typename Reaches, typename Holds>
 void DamageTracker::AppendReaching(const DrawList& list, Reaches reaches, Holds holds,
-                                   std::vector<uint32_t>* out) const {
+                                   std::vector<uint32_t>* out, size_t firstSpan) const {
     out->clear();
-    for (size_t i = 0; i < list.spans.size() && i < facts_.size(); ++i) {
+    for (size_t i = firstSpan; i < list.spans.size() && i < facts_.size(); ++i) {
         const PixelRect& box = facts_[i].box;
         if (!reaches(box)) continue;
         const DrawSpan& s = list.spans[i];
@@ -234,12 +234,14 @@ void DamageTracker::IndicesReaching(const DrawList& list, const std::vector<Pixe
 
 void DamageTracker::IndicesReachingEach(const DrawList& list,
                                         const std::vector<PixelRect>& rects,
-                                        std::vector<std::vector<uint32_t>>* out) const {
+                                        std::vector<std::vector<uint32_t>>* out,
+                                        size_t firstSpan) const {
     out->resize(rects.size());
     for (size_t i = 0; i < rects.size(); ++i)
         AppendReaching(
             list, [&](const PixelRect& box) { return Overlap(rects[i], box); },
-            [&](const PixelRect& box) { return Inside(box, rects[i]); }, &(*out)[i]);
+            [&](const PixelRect& box) { return Inside(box, rects[i]); }, &(*out)[i],
+            firstSpan);
 }
 
 bool DamageTracker::Next(const DrawList& after, int maxRects, std::vector<PixelRect>* rects) {
@@ -266,9 +268,72 @@ bool KeptPicture::Plan(const DrawList& list, int maxRects, bool whole) {
     atlasLayout_ = layout;
     sprites_ = list.sprites;
     spriteLayout_ = spriteLayout;
-    if (!damage_.Next(list, maxRects, &rects_)) return false;
-    damage_.IndicesReachingEach(list, rects_, &indices_);
+    const bool partial = damage_.Next(list, maxRects, &rects_);
+    PlanBackdrop(list, whole, partial);
+    if (!partial) return false;
+    damage_.IndicesReachingEach(list, rects_, &indices_, backdrop_.spans);
     return true;
+}
+
+void KeptPicture::KeepBackdrop(bool on) {
+    keepBackdrop_ = on;
+    ForgetBackdrop();
+    backdropCap_ = SIZE_MAX;
+}
+
+void KeptPicture::ForgetBackdrop() {
+    backdrop_ = {};
+    backdropHolds_.clear();
+}
+
+void KeptPicture::PlanBackdrop(const DrawList& list, bool whole, bool partial) {
+    backdrop_.redraw = false;
+    if (!keepBackdrop_) return;
+    if (!damage_.Known()) {
+        ForgetBackdrop();
+        backdropCap_ = SIZE_MAX;
+        last_.clear();
+        ages_.clear();
+        return;
+    }
+    const std::vector<SpanFacts>& facts = damage_.Facts();
+    auto same = [](const SpanFacts& a, const SpanFacts& b) {
+        return a.key == b.key && a.hash == b.hash;
+    };
+    ages_.resize(facts.size(), 0);
+    for (size_t i = 0; i < facts.size(); ++i)
+        ages_[i] = i < last_.size() && same(last_[i], facts[i]) ? ages_[i] + 1 : 0;
+    last_ = facts;
+    // The backdrop still shows the first things as they are now, or it is dropped. When
+    // one of them changed, the next holds only those before it: a thing that changed once
+    // (a piece, where the slots under the pieces never do) may well change again.
+    const size_t held = backdropHolds_.size();
+    size_t kept = 0;
+    while (kept < held && kept < facts.size() && same(facts[kept], backdropHolds_[kept]))
+        ++kept;
+    const bool holds = !whole && held > 0 && kept == held &&
+                       SameColor(backdropClear_, list.clearColor);
+    if (held > 0 && !holds) {
+        if (!whole) backdropCap_ = kept >= kMinBackdropSpans ? kept : SIZE_MAX;
+        ForgetBackdrop();
+    }
+    ++sinceRedraw_;
+    // Drawn anew only in a frame drawn in part (a whole one shows none of it), when more
+    // things at the start have stayed still than it shows: a quarter more, or all of it
+    // when there is none.
+    size_t still = 0;
+    while (still < facts.size() && still < backdropCap_ && ages_[still] >= kBackdropAge)
+        ++still;
+    const size_t wanted = holds ? held + std::max(kMinBackdropSpans, held / 4)
+                                            : kMinBackdropSpans;
+    if (partial && !rects_.empty() && still >= wanted && sinceRedraw_ >= kBackdropGap) {
+        backdropHolds_.assign(facts.begin(), facts.begin() + static_cast<long>(still));
+        backdropClear_ = list.clearColor;
+        backdrop_.redraw = true;
+        sinceRedraw_ = 0;
+    }
+    backdrop_.spans = static_cast<uint32_t>(backdropHolds_.size());
+    backdrop_.endIndex = backdrop_.spans ? list.spans[backdrop_.spans - 1].endIndex : 0;
 }
 
 bool WellSpanned(const DrawList& list) {

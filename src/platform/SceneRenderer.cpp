@@ -246,7 +246,10 @@ SceneDrawStats BuildSceneDrawList(Scene& scene, Camera* camera, Font* font, Draw
             it.centre = {c.x, c.y};
             draw[i] = &it.mesh->mesh;
         }
-        UseCoveredForms(items, draw);
+        // Drawn from sprites, a covered slot is the same quad as a whole one; drawn whole,
+        // the slots stay as they are while pieces come and go over them, and a renderer
+        // can keep their picture (see Backdrop).
+        if (!out.sprites) UseCoveredForms(items, draw);
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].mesh) {
                 stats.covered += draw[i] != &items[i].mesh->mesh;

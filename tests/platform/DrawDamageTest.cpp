@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -200,6 +201,99 @@ TEST(DamageTrackerTest, OfAThingReachedInPartOnlyTheTrianglesThatReachAreDrawn) 
         tracker.IndicesReaching(row, {c.rects[0]}, &indices);
         EXPECT_EQ(each[0], indices);
     }
+}
+
+// Ten still slots (keys 1..10) under three pieces: 100 sits on slot 1 and moves a pixel
+// each frame; 101 and 102 stay, 101 until frame `moves101` where it moves once for good;
+// slot 5 changes colour in frame `slot5` alone.
+DrawList SlotsAndPieces(int frame, int moves101 = 1 << 30, int slot5 = -1) {
+    std::vector<Square> things;
+    for (uint64_t k = 1; k <= 10; ++k)
+        things.push_back({k, 30.0f * float(k), 10, k == 5 && frame == slot5 ? 0xff00ff00u : 0xff2040ffu});
+    things.push_back({100, 30.0f + float(frame % 2), 12});
+    things.push_back({101, 120, frame >= moves101 ? 80.0f : 50.0f});
+    things.push_back({102, 200, 50});
+    return Frame(things);
+}
+
+// Whether a rectangle of the plan draws any of the first `spans` spans of the list.
+bool NamesAny(const DrawList& list, size_t spans, const KeptPicture& kept) {
+    const uint32_t end = list.spans[spans - 1].endVertex;
+    return std::any_of(kept.Indices().begin(), kept.Indices().end(), [&](const auto& indices) {
+        return std::any_of(indices.begin(), indices.end(), [&](uint32_t i) { return i < end; });
+    });
+}
+
+TEST(KeptPictureTest, TheThingsAtTheStartThatStayStillGoIntoTheBackdrop) {
+    constexpr uint32_t kAge = KeptPicture::kBackdropAge;
+    KeptPicture kept;
+    kept.KeepBackdrop(true);
+    for (uint32_t f = 0; f < kAge; ++f) {
+        const DrawList frame = SlotsAndPieces(static_cast<int>(f));
+        const bool partial = kept.Plan(frame, 4, f == 0);
+        EXPECT_EQ(kept.BackdropPlan().spans, 0u) << "frame " << f;
+        if (f > 0) {
+            ASSERT_TRUE(partial);
+            EXPECT_TRUE(NamesAny(frame, 1, kept)) << "the slot under the piece";
+        }
+    }
+    // Still for long enough: the slots before the moving piece; once drawn, kept.
+    DrawList frame = SlotsAndPieces(kAge);
+    ASSERT_TRUE(kept.Plan(frame, 4, false));
+    EXPECT_TRUE(kept.BackdropPlan().redraw);
+    EXPECT_EQ(kept.BackdropPlan().spans, 10u);
+    EXPECT_EQ(kept.BackdropPlan().endIndex, frame.spans[9].endIndex);
+    EXPECT_FALSE(NamesAny(frame, 10, kept)) << "the backdrop shows the slots";
+    frame = SlotsAndPieces(kAge + 1);
+    ASSERT_TRUE(kept.Plan(frame, 4, false));
+    EXPECT_FALSE(kept.BackdropPlan().redraw);
+    EXPECT_EQ(kept.BackdropPlan().spans, 10u);
+
+    // A slot that changes drops it, until the slots have been still as long again.
+    const int changed = kAge + 2;
+    for (int f = changed; f <= changed + int(kAge); ++f) {
+        frame = SlotsAndPieces(f, 1 << 30, changed);
+        ASSERT_TRUE(kept.Plan(frame, 4, false));
+        EXPECT_EQ(kept.BackdropPlan().spans, 0u) << "frame " << f;
+        EXPECT_TRUE(NamesAny(frame, 1, kept));
+    }
+    frame = SlotsAndPieces(changed + kAge + 1, 1 << 30, changed);
+    ASSERT_TRUE(kept.Plan(frame, 4, false));
+    EXPECT_TRUE(kept.BackdropPlan().redraw);
+    EXPECT_EQ(kept.BackdropPlan().spans, 10u);
+
+    // A frame drawn whole (the picture was lost) drops it too; without a backdrop, none.
+    kept.Plan(SlotsAndPieces(200), 4, true);
+    EXPECT_EQ(kept.BackdropPlan().spans, 0u);
+    kept.KeepBackdrop(false);
+    for (int f = 201; f < 300; ++f)
+        kept.Plan(SlotsAndPieces(f), 4, false);
+    EXPECT_EQ(kept.BackdropPlan().spans, 0u);
+}
+
+TEST(KeptPictureTest, ABackdropThatLostAThingToAChangeNeverHoldsItAgain) {
+    // The pieces move last in the list: 100 moves every frame, so the slots alone can stay;
+    // put it last and the still pieces 101 and 102 join the slots at first.
+    auto frame = [](int f, int moves101) {
+        std::vector<Square> things;
+        for (uint64_t k = 1; k <= 10; ++k)
+            things.push_back({k, 30.0f * float(k), 10});
+        things.push_back({101, 120, f >= moves101 ? 80.0f : 50.0f});
+        things.push_back({102, 200, 50});
+        things.push_back({100, 30.0f + float(f % 2), 12});
+        return Frame(things);
+    };
+    constexpr int kMoves = 50;
+    KeptPicture kept;
+    kept.KeepBackdrop(true);
+    std::vector<uint32_t> spans;
+    for (int f = 0; f < 200; ++f) {
+        kept.Plan(frame(f, kMoves), 4, f == 0);
+        spans.push_back(kept.BackdropPlan().spans);
+    }
+    EXPECT_EQ(spans[int(KeptPicture::kBackdropAge)], 12u) << "slots and the two still pieces";
+    EXPECT_EQ(spans[kMoves], 0u) << "piece 101 moved";
+    EXPECT_EQ(spans.back(), 10u) << "the slots; 101 has been still since, but it changed once";
 }
 
 TEST(DrawListTest, VeilsOverTheMarginsStackAndClearWithTheList) {

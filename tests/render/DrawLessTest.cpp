@@ -2,6 +2,8 @@
 // and a slot under a piece draws only what the piece leaves showing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "RenderTestUtil.h"
@@ -270,36 +272,51 @@ TEST(KeptPictureTest, ANewlyBakedGlyphRedrawsOnlyItsText) {
     EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }
 
+// The board of the kept-picture test on slots, each slot and piece a span of its own, drawn
+// as the page draws them (from `sheet` where there is one). `piece(i, &offset, &tint)` moves
+// and tints piece i.
+DrawList SlotBoard(const std::vector<MeshPtr>& meshes, SpriteSheet* sheet,
+                   const std::function<void(int, Vector2*, Color*)>& piece) {
+    DrawList list;
+    list.clearColor = look::BackgroundColor();
+    list.sprites = sheet;
+    if (sheet) sheet->BeginFrame();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 30; ++i) {
+            Vector2 offset;
+            Color tint(1, 1, 1);
+            if (pass == 1) piece(i, &offset, &tint);
+            const float x = 50.0f + (i % 6) * 66.0f + offset.x;
+            const float y = 150.0f + (i / 6) * 60.0f + offset.y;
+            const DrawList::SpanMark mark = list.MarkSpan();
+            AppendMeshTo(list, pass == 0 ? meshes[6] : meshes[size_t(i % 6)],
+                         Matrix4::TRS({x, y, 0}, {}, {60, 60, 1}), tint);
+            list.CloseSpan((pass == 0 ? 200 : 100) + i, mark);
+        }
+    }
+    return list;
+}
+
+// The six pieces' meshes, then the slot's.
+std::vector<MeshPtr> BoardMeshes() {
+    std::vector<MeshPtr> meshes;
+    for (int c = 0; c < 6; ++c)
+        meshes.push_back(look::PieceMesh(c));
+    meshes.push_back(look::TileMesh());
+    return meshes;
+}
+
 // Pieces and slots drawn from the sprite sheet (as the page draws them) look as their
 // triangles do, and a kept picture redrawn in part from sprites is the whole redraw's.
 TEST(SpritePictureTest, SpritesLookLikeTheirTrianglesAndRedrawInPartExactly) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
-    const MeshPtr tile = look::TileMesh();
-    std::vector<MeshPtr> pieces;
-    for (int c = 0; c < 6; ++c)
-        pieces.push_back(look::PieceMesh(c));
-    // The board of the kept-picture test on slots; step 2 moves a piece by 31.4 pixels.
+    const std::vector<MeshPtr> meshes = BoardMeshes();
+    // Step 1 selects piece 7; step 2 also moves piece 20 by 31.4 pixels.
     auto board = [&](SpriteSheet* sheet, int step) {
-        DrawList list;
-        list.clearColor = look::BackgroundColor();
-        list.sprites = sheet;
-        if (sheet) sheet->BeginFrame();
-        for (int i = 0; i < 30; ++i) {
-            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
-            const DrawList::SpanMark mark = list.MarkSpan();
-            AppendMeshTo(list, tile, Matrix4::TRS({x, y, 0}, {}, {60, 60, 1}), Color(1, 1, 1));
-            list.CloseSpan(200 + i, mark);
-        }
-        for (int i = 0; i < 30; ++i) {
-            const float x = 50.0f + (i % 6) * 66.0f, y = 150.0f + (i / 6) * 60.0f;
-            const float dy = step >= 2 && i == 20 ? -31.4f : 0.0f;
-            const Color tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
-            const DrawList::SpanMark mark = list.MarkSpan();
-            AppendMeshTo(list, pieces[i % 6], Matrix4::TRS({x, y + dy, 0}, {}, {60, 60, 1}),
-                         tint);
-            list.CloseSpan(100 + i, mark);
-        }
-        return list;
+        return SlotBoard(meshes, sheet, [&](int i, Vector2* offset, Color* tint) {
+            offset->y = step >= 2 && i == 20 ? -31.4f : 0.0f;
+            *tint = step >= 1 && i == 7 ? Color(1, 1, 1) : look::kUnselectedTint;
+        });
     };
     // Every mesh, tint and scale of the board in the sheet: one is drawn a frame.
     SpriteSheet sheet;
@@ -341,6 +358,43 @@ TEST(SpritePictureTest, SpritesLookLikeTheirTrianglesAndRedrawInPartExactly) {
     EXPECT_LT(kept.LastDrawnArea(), 450L * 800 / 50) << "one piece's new tint is a small part";
     kept.Present(board(&sheet, 2));
     const Image seen = Shot(kept, "sprites_partial.png");
+    ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
+    EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
+}
+
+// A frame drawn in part from a backdrop of the still slots is the whole redraw's, byte for
+// byte.
+TEST(BackdropPictureTest, RectanglesDrawnFromABackdropGiveTheWholePicture) {
+    if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
+    const std::vector<MeshPtr> meshes = BoardMeshes();
+    // The slots never change; piece 7 flashes and piece 12 shuffles at every frame, and in
+    // the last one piece 20 moves by 31.4 pixels too.
+    SpriteSheet sheet;
+    auto board = [&](int f, bool last) {
+        return SlotBoard(meshes, &sheet, [&](int i, Vector2* offset, Color* tint) {
+            *offset = {i == 12 ? float(f % 3) : 0.0f, last && i == 20 ? -31.4f : 0.0f};
+            *tint = i == 7 && f % 2 ? Color(1, 1, 1) : look::kUnselectedTint;
+        });
+    };
+    constexpr int kFrames = int(KeptPicture::kBackdropAge) + 10;
+    std::string error;
+    Window whole;
+    ASSERT_TRUE(whole.Open({.width = 450, .height = 800, .drawOnlyChanges = false}, &error))
+        << error;
+    for (int f = 0; f < kFrames; ++f)
+        board(f, false);  // every sprite in the sheet before the picture is taken
+    whole.Present(board(kFrames, true));
+    const Image expected = Shot(whole, "backdrop_whole.png");
+    whole.Close();
+
+    Window kept;
+    ASSERT_TRUE(kept.Open({.width = 450, .height = 800, .keepBackdrop = true}, &error)) << error;
+    if (!kept.DrawsOnlyChanges()) GTEST_SKIP() << "this driver does not keep the picture";
+    for (int f = 0; f < kFrames; ++f)
+        kept.Present(board(f, false));
+    kept.Present(board(kFrames, true));
+    EXPECT_GE(kept.BackdropSpans(), 30u) << "the slots at least";
+    const Image seen = Shot(kept, "backdrop_partial.png");
     ASSERT_EQ(seen.rgb.size(), expected.rgb.size());
     EXPECT_EQ(test::DifferingBytes(seen, expected), 0);
 }

@@ -243,6 +243,7 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     glfwSwapInterval(options.vsync ? 1 : 0);
     phase("context");
     preserved_ = options.drawOnlyChanges && KeepPictureAcrossSwaps(window_);
+    kept_.KeepBackdrop(preserved_ && options.keepBackdrop);
     // Shared memory is set up at the first frame drawn in part, off the start's path.
     shmTried_ = !(preserved_ && options.sharedMemory);
     phase("back buffer");
@@ -412,10 +413,17 @@ bool Window::TakeDamage() {
 }
 
 void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
-                    const std::vector<std::vector<uint32_t>>* onlyIndices) {
+                    const std::vector<std::vector<uint32_t>>* onlyIndices,
+                    const Backdrop* backdrop) {
     glfwMakeContextCurrent(window_);
     const ViewportRect vp = Viewport();
-    renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices);
+    renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices, backdrop);
+    if (renderer_->BackdropBroken()) {
+        kept_.KeepBackdrop(false);
+    } else if (renderer_->BackdropLost()) {
+        kept_.ForgetBackdrop();
+    }
+    if (renderer_->BackdropLost()) only = nullptr;  // drawn whole instead
     if (!only) {
         lastDrawnArea_ = long(vp.width) * vp.height;
     } else {
@@ -439,7 +447,7 @@ void Window::Present(const DrawList& list) {
         showWhole_ = false;
         return;
     }
-    Render(list, partial ? &kept_.Rects() : nullptr, &kept_.Indices());
+    Render(list, partial ? &kept_.Rects() : nullptr, &kept_.Indices(), &kept_.BackdropPlan());
     // A frame drawn whole is swapped: that is also where the driver takes a new window size.
     // One drawn in part shows just its rectangles, through shared memory where it can.
     if (partial && ShowThroughSharedMemory(showWhole_ ? nullptr : &kept_.Rects())) {

@@ -36,6 +36,9 @@ struct WindowOptions {
     // Keep the picture across swaps where the driver can, and draw only what changed
     // (see DrawDamage.h). Off: every frame is drawn whole.
     bool drawOnlyChanges = true;
+    // With drawOnlyChanges: the things at the bottom of the picture that stay as they are
+    // are kept in a texture of their own, which a redrawn rectangle starts from.
+    bool keepBackdrop = false;
     // Frames drawn in part are shown through memory shared with the X server when GL
     // draws on the CPU (see ShmPresenter); false swaps every frame.
     bool sharedMemory = true;
@@ -115,6 +118,8 @@ class Window {
     // Whether frames keep the last picture and draw only what changed, and how many
     // viewport pixels the last Present drew.
     bool DrawsOnlyChanges() const { return preserved_; }
+    // How many of the last frame's first things its backdrop showed (0: none).
+    uint32_t BackdropSpans() const { return kept_.BackdropPlan().spans; }
     // Whether frames drawn in part reach the window through shared memory, not a swap.
     bool ShowsThroughSharedMemory() const { return shm_.IsOpen(); }
     // For tests: writes what the window system shows in the window (read back from the
@@ -135,7 +140,8 @@ class Window {
     bool padConnected_ = false;
     PadKeys padKeys_;
     void Render(const DrawList& list, const std::vector<PixelRect>* only = nullptr,
-                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr);
+                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr,
+                const Backdrop* backdrop = nullptr);
     // Rectangles a frame redraws at most: more are merged.
     static constexpr int kDamageRects = 4;
 

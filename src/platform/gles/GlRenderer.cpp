@@ -16,9 +16,12 @@ constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
 // Opaque runs shorter than this many triangles are drawn with the blended shapes.
 constexpr size_t kMinOpaqueRun = 64;
 
-// One pair of shaders for the three programs: text samples the atlas' coverage; sprites
-// the sheet's premultiplied colours, which the vertex colour fades; shapes are built
-// without either and neither look anything up nor interpolate a uv.
+// (The backdrop's uv is high precision where a fragment shader has it: across a whole
+// picture, a half float's steps near 1 are nearly half a texel.)
+// One pair of shaders for the four programs: text samples the atlas' coverage; sprites
+// the sheet's premultiplied colours, which the vertex colour fades; the backdrop's copy
+// takes its texels as they are; shapes are built without any of them and neither look
+// anything up nor interpolate a uv.
 const char* kVertexShader = R"(
 uniform vec2 u_viewport;
 attribute vec2 a_position;
@@ -28,8 +31,12 @@ varying vec4 v_color;
 attribute vec2 a_uv;
 varying vec2 v_uv;
 #endif
+#ifdef BACKDROP
+attribute vec2 a_uv;
+varying highp vec2 v_uv;
+#endif
 void main() {
-#ifdef TEXT
+#if defined(TEXT) || defined(BACKDROP)
     v_uv = a_uv;
 #endif
 #ifdef SPRITE
@@ -51,11 +58,21 @@ varying vec2 v_uv;
 uniform sampler2D u_sprites;
 varying vec2 v_uv;
 #endif
+#ifdef BACKDROP
+uniform sampler2D u_backdrop;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_uv;
+#else
+varying vec2 v_uv;
+#endif
+#endif
 void main() {
 #ifdef TEXT
     gl_FragColor = v_color * vec4(1.0, 1.0, 1.0, texture2D(u_atlas, v_uv).a);
 #elif defined(SPRITE)
     gl_FragColor = texture2D(u_sprites, v_uv) * v_color.a;
+#elif defined(BACKDROP)
+    gl_FragColor = texture2D(u_backdrop, v_uv);
 #else
     gl_FragColor = v_color;
 #endif
@@ -191,6 +208,13 @@ void GlRenderer::Shutdown() {
     if (texture_) glDeleteTextures(1, &texture_);
     if (spriteProgram_) glDeleteProgram(spriteProgram_);
     if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
+    if (backdropProgram_) glDeleteProgram(backdropProgram_);
+    if (backdropTexture_) glDeleteTextures(1, &backdropTexture_);
+    if (backdropFramebuffer_) glDeleteFramebuffers(1, &backdropFramebuffer_);
+    if (backdropVbo_) glDeleteBuffers(1, &backdropVbo_);
+    backdropProgram_ = backdropTexture_ = backdropFramebuffer_ = backdropVbo_ = 0;
+    backdropW_ = backdropH_ = 0;
+    backdropDrawn_ = backdropLost_ = backdropBroken_ = false;
     spriteProgram_ = spriteTexture_ = 0;
     spriteViewportUniform_ = -1;
     uploadedSprites_ = nullptr;
@@ -249,19 +273,22 @@ void GlRenderer::FoldShortOpaqueRuns() {
 void GlRenderer::Use(Pass pass) {
     if (passInUse_ == static_cast<int>(pass)) return;
     passInUse_ = static_cast<int>(pass);
-    if (pass == Pass::Opaque) {
+    if (pass == Pass::Opaque || pass == Pass::Backdrop) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
     }
     // Sprites hold premultiplied colours; everything else blends its own alpha.
     const bool premultiplied = pass == Pass::Sprite;
-    if (pass != Pass::Opaque && premultiplied != premultipliedBlend_) {
+    if (pass != Pass::Opaque && pass != Pass::Backdrop && premultiplied != premultipliedBlend_) {
         glBlendFuncSeparate(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                             GL_ONE_MINUS_SRC_ALPHA);
         premultipliedBlend_ = premultiplied;
     }
-    glUseProgram(pass == Pass::Text ? program_ : pass == Pass::Sprite ? spriteProgram_ : solidProgram_);
+    glUseProgram(pass == Pass::Text       ? program_
+                 : pass == Pass::Sprite   ? spriteProgram_
+                 : pass == Pass::Backdrop ? backdropProgram_
+                                          : solidProgram_);
 }
 
 void GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
@@ -307,6 +334,68 @@ void GlRenderer::PrepareSprites(const DrawList& list, float vw, float vh) {
     glUniform2f(spriteViewportUniform_, vw, vh);
 }
 
+bool GlRenderer::MakeBackdropTarget(int width, int height) {
+    if (backdropBroken_) return false;
+    if (!backdropProgram_) {
+        // Made at the first backdrop, as the sprites' program is.
+        std::string error;
+        backdropProgram_ = Link("#define BACKDROP 1\n", &error);
+        if (!backdropProgram_) {
+            backdropBroken_ = true;
+            return false;
+        }
+        glUseProgram(backdropProgram_);
+        glUniform1i(glGetUniformLocation(backdropProgram_, "u_backdrop"), 2);
+        glGenBuffers(1, &backdropVbo_);
+        glGenFramebuffers(1, &backdropFramebuffer_);
+        // Unit 2 holds it for good: the programs that draw into it sample units 0 and 1.
+        glActiveTexture(GL_TEXTURE2);
+        backdropTexture_ = NewTexture(GL_NEAREST);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    backdropDrawn_ = false;
+    if (width == backdropW_ && height == backdropH_) return true;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, backdropTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropTexture_,
+                           0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        backdropBroken_ = true;
+        return false;
+    }
+    backdropW_ = width;
+    backdropH_ = height;
+    // The quad that copies it: texel (i, j) onto viewport pixel (i, j).
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const DrawVertex quad[4] = {{0, 0, 0, 0, 0}, {w, 0, 1, 0, 0}, {0, h, 0, 1, 0}, {w, h, 1, 1, 0}};
+    glBindBuffer(GL_ARRAY_BUFFER, backdropVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glUseProgram(backdropProgram_);
+    glUniform2f(glGetUniformLocation(backdropProgram_, "u_viewport"), w, h);
+    return true;
+}
+
+void GlRenderer::DrawBackdrop(const DrawList& list, uint32_t endIndex, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
+    glViewport(0, 0, width, height);
+    glScissor(0, 0, width, height);
+    Use(Pass::Opaque);
+    glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
+    PointAttributes();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    PointAttributes();
+    const size_t end = std::min<size_t>(endIndex, list.indices.size());
+    if (end > 0) DrawAll(list, std::span<const uint32_t>(list.indices.data(), end), false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backdropDrawn_ = true;
+}
+
 void GlRenderer::DrawRange(size_t first, size_t count, bool wide) {
     if (count == 0) return;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count),
@@ -324,9 +413,25 @@ void GlRenderer::DrawBatch(const DrawVertex* vertices, size_t vertexCount, const
 
 void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH,
                         const ViewportRect& viewport, const std::vector<PixelRect>* only,
-                        const std::vector<std::vector<uint32_t>>* onlyIndices) {
-    const bool perRect = only && onlyIndices && onlyIndices->size() == only->size();
+                        const std::vector<std::vector<uint32_t>>* onlyIndices,
+                        const Backdrop* backdrop) {
     lastBatches_ = 0;
+    // A frame drawn in part over a backdrop that is not there is drawn whole: its
+    // rectangles' triangles leave out what the backdrop shows.
+    backdropLost_ = false;
+    bool fromBackdrop = only && backdrop && backdrop->spans > 0;
+    if (fromBackdrop) {
+        const bool ready = backdrop->redraw
+                               ? MakeBackdropTarget(viewport.width, viewport.height)
+                               : backdropDrawn_ && backdropW_ == viewport.width &&
+                                     backdropH_ == viewport.height;
+        if (!ready) {
+            backdropLost_ = true;
+            fromBackdrop = false;
+            only = nullptr;
+        }
+    }
+    const bool perRect = only && onlyIndices && onlyIndices->size() == only->size();
     const Color& c = list.clearColor;
     if (!only) {
         // The margins first (veiled when a dim covers them), then the picture's own ground.
@@ -395,14 +500,19 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
         DrawAll(list, list.indices, false);
     } else {
         bool uploaded = false;
+        if (fromBackdrop && backdrop->redraw) {
+            DrawBackdrop(list, backdrop->endIndex, viewport.width, viewport.height);
+            glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+            uploaded = backdrop->endIndex > 0;
+        }
         for (size_t i = 0; i < only->size(); ++i) {
             const PixelRect& r = (*only)[i];
             const int x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
             const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
-            Use(Pass::Opaque);
-            glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
+            Use(fromBackdrop ? Pass::Backdrop : Pass::Opaque);
+            glBindBuffer(GL_ARRAY_BUFFER, fromBackdrop ? backdropVbo_ : groundVbo_);
             PointAttributes();
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
             glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -432,7 +542,7 @@ void GlRenderer::PointAttributes() {
                           reinterpret_cast<const void*>(offsetof(DrawVertex, rgba)));
 }
 
-void GlRenderer::DrawAll(const DrawList& list, const std::vector<uint32_t>& listIndices,
+void GlRenderer::DrawAll(const DrawList& list, std::span<const uint32_t> listIndices,
                          bool verticesUploaded) {
     const size_t vertexCount = list.vertices.size();
     const size_t triangleIndices = listIndices.size() / 3 * 3;

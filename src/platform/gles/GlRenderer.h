@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,18 @@ class GlRenderer {
     // drawn again, each through a scissor: the same pixels as a whole redraw where the
     // rest did not change. `onlyIndices` (with `only`, one list per rectangle): the
     // triangles that can reach that rectangle, in list order, drawn there instead of all.
+    // `backdrop` (with `only`): the list's first spans are in the backdrop texture, drawn
+    // anew first when it says so, and each rectangle starts from a copy of it; `onlyIndices`
+    // then leave those spans out. When it cannot be drawn or is not there, the whole list
+    // is drawn instead and BackdropLost() tells.
     void Render(const DrawList& list, int framebufferW, int framebufferH,
                 const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr,
-                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr);
+                const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr,
+                const Backdrop* backdrop = nullptr);
+    // The last Render was asked to draw from a backdrop it does not have.
+    bool BackdropLost() const { return backdropLost_; }
+    // This context cannot draw into a texture: ask for no backdrop.
+    bool BackdropBroken() const { return backdropBroken_; }
 
     bool Uses32BitIndices() const { return use32_; }
     // Draw calls the last Render issued: one per run of triangles of one kind, and more
@@ -52,7 +62,8 @@ class GlRenderer {
     // How a triangle is drawn. Opaque: untextured and fully opaque at every corner, so
     // drawing it without blending gives the very same pixels.
     // Sprite: a quad of the list's sprite sheet (premultiplied, blended).
-    enum class Pass { Opaque, Blended, Text, Sprite };
+    // Backdrop: the backdrop texture copied, pixel for pixel (no blending).
+    enum class Pass { Opaque, Blended, Text, Sprite, Backdrop };
     static Pass PassOf(const DrawList& list, const uint32_t* triangle);
 
   private:
@@ -68,8 +79,12 @@ class GlRenderer {
     void DrawRange(size_t first, size_t count, bool wide);
     // Draws the triangles `indices` names, in order, into whatever scissor is set.
     // `verticesUploaded`: the list's vertices are in the buffer from the last call.
-    void DrawAll(const DrawList& list, const std::vector<uint32_t>& indices,
-                 bool verticesUploaded);
+    void DrawAll(const DrawList& list, std::span<const uint32_t> indices, bool verticesUploaded);
+    // Draws the list's first `endIndex` indices over the clear colour into the backdrop.
+    void DrawBackdrop(const DrawList& list, uint32_t endIndex, int width, int height);
+    // Makes the backdrop's program, texture and framebuffer, the texture the viewport's
+    // size. False when this context cannot draw into a texture.
+    bool MakeBackdropTarget(int width, int height);
     void DrawBatch(const DrawVertex* vertices, size_t vertexCount, const void* indices,
                    size_t indexCount, bool wide);
 
@@ -84,6 +99,10 @@ class GlRenderer {
     const SpriteImage* uploadedSprites_ = nullptr;
     uint64_t uploadedSpriteVersion_ = 0;
     int spriteW_ = 0, spriteH_ = 0;
+    unsigned backdropProgram_ = 0, backdropTexture_ = 0, backdropFramebuffer_ = 0;
+    unsigned backdropVbo_ = 0;  // the quad that copies it
+    int backdropW_ = 0, backdropH_ = 0;
+    bool backdropDrawn_ = false, backdropLost_ = false, backdropBroken_ = false;
     // Runs of triangles of one pass, as ranges of the list's indices.
     struct Run {
         Pass pass;

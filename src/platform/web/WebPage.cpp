@@ -206,6 +206,9 @@ bool WebPage::Open(const std::string& canvasSelector, std::string* error) {
         if (error) *error = "hexbloom: " + glError;
         return false;
     }
+    // The board's slots, drawn once into a texture of their own: the pixels of each
+    // rectangle drawn again are then one copy instead of the ground and a slot or two.
+    kept_.KeepBackdrop(true);
 
     const char* c = canvas_.c_str();
     emscripten_set_touchstart_callback(c, this, EM_TRUE, Events::Touch);
@@ -304,7 +307,12 @@ void WebPage::Present(const DrawList& list) {
     // Nothing on screen changed: the canvas already shows it.
     if (partial && kept_.Rects().empty()) return;
     renderer_->Render(list, fbW_, fbH_, viewport_, partial ? &kept_.Rects() : nullptr,
-                      &kept_.Indices());
+                      &kept_.Indices(), &kept_.BackdropPlan());
+    if (renderer_->BackdropBroken()) {
+        kept_.KeepBackdrop(false);
+    } else if (renderer_->BackdropLost()) {
+        kept_.ForgetBackdrop();
+    }
     // The browser shows the canvas when this callback returns; there is no swap to call.
 }
 
