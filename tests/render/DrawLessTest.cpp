@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Pieces, CoveredSlotTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The covered form draws the same pixels as the whole slot wherever the piece leaves any
-// showing: a board of slots with pieces on them looks the same either way.
+// showing: a board of slots with pieces on them looks the same either way, drawn as
+// triangles (the window) or from sprites (the page, which keeps the whole form).
 TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
     if (!test::HaveDisplay()) GTEST_SKIP() << "no display";
     Window window;
@@ -123,31 +124,48 @@ TEST(CoveredSlotPictureTest, SlotsUnderPiecesLookTheSame) {
     ASSERT_TRUE(window.Open({.width = 450, .height = 800}, &error)) << error;
     const MeshPtr tile = look::TileMesh();
     ASSERT_TRUE(tile->whenCovered);
-    auto board = [&](bool coveredForm) {
+    std::vector<MeshPtr> pieces;
+    for (int c = 0; c < 6; ++c)
+        pieces.push_back(look::PieceMesh(c));
+    SpriteSheet sheet;
+    auto list = [&](bool coveredForm, SpriteSheet* sprites) {
         DrawList list;
         list.clearColor = look::BackgroundColor();
+        list.sprites = sprites;
+        if (sprites) sprites->BeginFrame();
         const float scale = 61.0f;  // not a round number: edges fall between pixels
-        for (int i = 0; i < 24; ++i) {
-            const float x = 60.0f + (i % 6) * 66.3f + (i / 6 % 2) * 33.1f;
-            const float y = 120.0f + (i / 6) * 57.7f;
-            test::AppendMesh(list, coveredForm ? *tile->whenCovered : *tile, x, y, scale);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 24; ++i) {
+                const float x = 60.0f + (i % 6) * 66.3f + (i / 6 % 2) * 33.1f;
+                const float y = 120.0f + (i / 6) * 57.7f;
+                const Matrix4 at = Matrix4::TRS({x, y, 0}, {}, {scale, scale, 1});
+                if (pass == 0) {
+                    AppendMeshTo(list, coveredForm ? tile->whenCovered : tile, at, Color(1, 1, 1));
+                } else {
+                    AppendMeshTo(list, pieces[size_t(i % 6)], at, look::kUnselectedTint);
+                }
+            }
         }
-        for (int i = 0; i < 24; ++i) {
-            const float x = 60.0f + (i % 6) * 66.3f + (i / 6 % 2) * 33.1f;
-            const float y = 120.0f + (i / 6) * 57.7f;
-            test::AppendMesh(list, *look::PieceMesh(i % 6), x, y, scale, look::kUnselectedTint);
-        }
-        window.Present(list);
-        Image img;
-        const std::string path =
-            test::ShotPath(coveredForm ? "covered_form.png" : "whole_slots.png");
-        EXPECT_TRUE(window.SaveScreenshot(path));
-        EXPECT_TRUE(img.Load(path));
-        return img;
+        return list;
     };
-    const Image whole = board(false), covered = board(true);
-    ASSERT_EQ(whole.rgb.size(), covered.rgb.size());
-    EXPECT_EQ(test::DifferingBytes(whole, covered), 0);
+    for (int f = 0; f < 24; ++f)
+        list(f % 2 == 0, &sheet);  // every sprite of both boards drawn ahead
+    ASSERT_EQ(list(true, &sheet).vertices.size(), 48u * 4) << "every slot and piece a quad";
+    for (SpriteSheet* sprites : {static_cast<SpriteSheet*>(nullptr), &sheet}) {
+        SCOPED_TRACE(sprites ? "sprites" : "triangles");
+        auto board = [&](bool coveredForm) {
+            window.Present(list(coveredForm, sprites));
+            Image img;
+            const std::string path = test::ShotPath(std::string(sprites ? "sprite_" : "") +
+                                                    (coveredForm ? "covered_form.png" : "whole_slots.png"));
+            EXPECT_TRUE(window.SaveScreenshot(path));
+            EXPECT_TRUE(img.Load(path));
+            return img;
+        };
+        const Image whole = board(false), covered = board(true);
+        ASSERT_EQ(whole.rgb.size(), covered.rgb.size());
+        EXPECT_EQ(test::DifferingBytes(whole, covered), 0);
+    }
 }
 
 // Opaque shapes, see-through ones and text, interleaved: each run of one pass keeps its
