@@ -281,7 +281,8 @@ void KeptPicture::KeepBackdrop(bool on) {
     backdropCap_ = SIZE_MAX;
 }
 
-void KeptPicture::ForgetBackdrop() {
+void KeptPicture::ForgetBackdrop(bool forGood) {
+    if (forGood) keepBackdrop_ = false;
     backdrop_ = {};
     backdropHolds_.clear();
 }
@@ -324,8 +325,7 @@ void KeptPicture::PlanBackdrop(const DrawList& list, bool whole, bool partial) {
     size_t still = 0;
     while (still < facts.size() && still < backdropCap_ && ages_[still] >= kBackdropAge)
         ++still;
-    const size_t wanted = holds ? held + std::max(kMinBackdropSpans, held / 4)
-                                            : kMinBackdropSpans;
+    const size_t wanted = holds ? held + std::max(kMinBackdropSpans, held / 4) : kMinBackdropSpans;
     if (partial && !rects_.empty() && still >= wanted && sinceRedraw_ >= kBackdropGap) {
         backdropHolds_.assign(facts.begin(), facts.begin() + static_cast<long>(still));
         backdropClear_ = list.clearColor;

@@ -100,8 +100,9 @@ class KeptPicture {
     // after them; `Indices()` leave them out. Off unless asked for.
     void KeepBackdrop(bool on);
     const Backdrop& BackdropPlan() const { return backdrop_; }
-    // The renderer lost the backdrop (or could not draw it): plan it anew.
-    void ForgetBackdrop();
+    // The renderer lost the backdrop (or could not draw it): plan it anew, or, `forGood`,
+    // no more.
+    void ForgetBackdrop(bool forGood = false);
 
     // Frames a thing at the start must stay as it is before a backdrop holds it, and
     // frames between two redraws of the backdrop (a redraw costs about a frame drawn whole).

@@ -418,12 +418,10 @@ void Window::Render(const DrawList& list, const std::vector<PixelRect>* only,
     glfwMakeContextCurrent(window_);
     const ViewportRect vp = Viewport();
     renderer_->Render(list, framebufferW_, framebufferH_, vp, only, onlyIndices, backdrop);
-    if (renderer_->BackdropBroken()) {
-        kept_.KeepBackdrop(false);
-    } else if (renderer_->BackdropLost()) {
-        kept_.ForgetBackdrop();
+    if (renderer_->BackdropLost()) {
+        kept_.ForgetBackdrop(renderer_->BackdropBroken());
+        only = nullptr;  // drawn whole instead
     }
-    if (renderer_->BackdropLost()) only = nullptr;  // drawn whole instead
     if (!only) {
         lastDrawnArea_ = long(vp.width) * vp.height;
     } else {

@@ -16,12 +16,11 @@ constexpr size_t kMaxShortVertices = 65536;  // indices 0..65535
 // Opaque runs shorter than this many triangles are drawn with the blended shapes.
 constexpr size_t kMinOpaqueRun = 64;
 
-// (The backdrop's uv is high precision where a fragment shader has it: across a whole
-// picture, a half float's steps near 1 are nearly half a texel.)
 // One pair of shaders for the four programs: text samples the atlas' coverage; sprites
 // the sheet's premultiplied colours, which the vertex colour fades; the backdrop's copy
-// takes its texels as they are; shapes are built without any of them and neither look
-// anything up nor interpolate a uv.
+// takes its texels as they are, through a high-precision uv where the fragment shader has
+// one (across a whole picture, a half float's steps near 1 are nearly half a texel);
+// shapes are built without any of them and neither look anything up nor interpolate a uv.
 const char* kVertexShader = R"(
 uniform vec2 u_viewport;
 attribute vec2 a_position;
@@ -384,12 +383,7 @@ void GlRenderer::DrawBackdrop(const DrawList& list, uint32_t endIndex, int width
     glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
     glViewport(0, 0, width, height);
     glScissor(0, 0, width, height);
-    Use(Pass::Opaque);
-    glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
-    PointAttributes();
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    PointAttributes();
+    DrawQuad(Pass::Opaque, groundVbo_);
     const size_t end = std::min<size_t>(endIndex, list.indices.size());
     if (end > 0) DrawAll(list, std::span<const uint32_t>(list.indices.data(), end), false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -511,12 +505,11 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
             const int x1 = std::min(r.x1, viewport.width), y1 = std::min(r.y1, viewport.height);
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(viewport.x + x0, viewport.y + y0, x1 - x0, y1 - y0);
-            Use(fromBackdrop ? Pass::Backdrop : Pass::Opaque);
-            glBindBuffer(GL_ARRAY_BUFFER, fromBackdrop ? backdropVbo_ : groundVbo_);
-            PointAttributes();
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-            PointAttributes();
+            if (fromBackdrop) {
+                DrawQuad(Pass::Backdrop, backdropVbo_);
+            } else {
+                DrawQuad(Pass::Opaque, groundVbo_);
+            }
             const std::vector<uint32_t>& indices = perRect ? (*onlyIndices)[i] : list.indices;
             if (indices.empty()) continue;
             DrawAll(list, indices, uploaded);
@@ -530,6 +523,15 @@ void GlRenderer::Render(const DrawList& list, int framebufferW, int framebufferH
     if (premultipliedBlend_)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     premultipliedBlend_ = false;
+}
+
+void GlRenderer::DrawQuad(Pass pass, unsigned vbo) {
+    Use(pass);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    PointAttributes();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    PointAttributes();
 }
 
 void GlRenderer::PointAttributes() {

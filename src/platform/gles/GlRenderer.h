@@ -49,9 +49,10 @@ class GlRenderer {
                 const ViewportRect& viewport, const std::vector<PixelRect>* only = nullptr,
                 const std::vector<std::vector<uint32_t>>* onlyIndices = nullptr,
                 const Backdrop* backdrop = nullptr);
-    // The last Render was asked to draw from a backdrop it does not have.
+    // The last Render was asked to draw from a backdrop it does not have (and drew the
+    // whole list); BackdropBroken: nor can it ever have one, as this context cannot draw
+    // into a texture.
     bool BackdropLost() const { return backdropLost_; }
-    // This context cannot draw into a texture: ask for no backdrop.
     bool BackdropBroken() const { return backdropBroken_; }
 
     bool Uses32BitIndices() const { return use32_; }
@@ -73,6 +74,9 @@ class GlRenderer {
     void PrepareSprites(const DrawList& list, float viewportW, float viewportH);
     // Points the vertex attributes into the bound array buffer, laid out as DrawVertex.
     void PointAttributes();
+    // Draws the four-corner strip in `vbo` (the ground, the backdrop's copy) through the
+    // scissor set, then points the attributes back at the list's vertices.
+    void DrawQuad(Pass pass, unsigned vbo);
     void Use(Pass pass);
     void FoldShortOpaqueRuns();
     // Draws `count` indices starting at `first` of the uploaded index buffer.

@@ -308,11 +308,7 @@ void WebPage::Present(const DrawList& list) {
     if (partial && kept_.Rects().empty()) return;
     renderer_->Render(list, fbW_, fbH_, viewport_, partial ? &kept_.Rects() : nullptr,
                       &kept_.Indices(), &kept_.BackdropPlan());
-    if (renderer_->BackdropBroken()) {
-        kept_.KeepBackdrop(false);
-    } else if (renderer_->BackdropLost()) {
-        kept_.ForgetBackdrop();
-    }
+    if (renderer_->BackdropLost()) kept_.ForgetBackdrop(renderer_->BackdropBroken());
     // The browser shows the canvas when this callback returns; there is no swap to call.
 }
 
