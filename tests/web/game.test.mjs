@@ -58,9 +58,11 @@ const where = (what) => page.evaluate((w) => Module.hexbloomWhere(w), what);
 // page `p`: what a wait is for (a wheel to stop, a board to settle, an ad to answer) takes
 // game time, and a loaded machine gives the game fewer, longer frames (each at most 0.1 s
 // of game time) rather than more of it. The wall clock only catches a page that stopped
-// running frames altogether.
+// running frames altogether. `show`, if given, tells what the page was at when the wait
+// gave up, so that a failure says why.
 const WALL_NET_MS = 240000;
-async function untilGame(p, what, fn, gameSeconds = 15) {
+async function untilGame(p, what, fn, gameSeconds = 15, show = null) {
+  const state = async () => (show ? `; the page was at ${JSON.stringify(await show())}` : '');
   const gameTime = () => p.evaluate(() => Module.hexbloomDump('/time'));
   const start = await gameTime();
   const wallStart = Date.now();
@@ -69,15 +71,33 @@ async function untilGame(p, what, fn, gameSeconds = 15) {
     if (v) return v;
     const spent = (await gameTime()) - start;
     if (spent > gameSeconds) {
-      throw new Error(`timed out waiting for ${what} (${spent.toFixed(2)} s of game time)`);
+      throw new Error(`timed out waiting for ${what} (${spent.toFixed(2)} s of game time)` +
+                      (await state()));
     }
     if (Date.now() - wallStart > WALL_NET_MS) {
-      throw new Error(`no ${what} after ${WALL_NET_MS / 1000} s (${spent.toFixed(2)} s of game time)`);
+      throw new Error(`no ${what} after ${WALL_NET_MS / 1000} s (${spent.toFixed(2)} s of game time)` +
+                      (await state()));
     }
     await p.waitForTimeout(50);
   }
 }
-const until = (what, fn, gameSeconds) => untilGame(page, what, fn, gameSeconds);
+const until = (what, fn, gameSeconds, show) => untilGame(page, what, fn, gameSeconds, show);
+
+// What keeps a board from settling, in short: the flags that are up, the lists that are not
+// empty, and the pieces that are popped or cannot move.
+const boardState = (p) => p.evaluate(() => {
+  const g = Module.hexbloomDump('/game');
+  if (!g) return {scene: Module.hexbloomDump('/scene')};
+  const odd = (c) => c.destroyed || c.selected || c.canMove === false || !c.active;
+  return {frame: Module.hexbloomDump('/frame'), time: Module.hexbloomDump('/time'),
+          flags: Object.keys(g.flags).filter((k) => g.flags[k] === true),
+          lists: Object.fromEntries(Object.entries(g.lists).filter(
+            ([, v]) => (Array.isArray(v) ? v.length : v) > 0)),
+          pieceCount: g.pieceCount, cells: g.cells.length,
+          odd: g.cells.filter(odd).map((c) => `${c.x},${c.y}:${c.destroyed ? 'popped' : ''}` +
+                                              `${c.selected ? 'selected' : ''}${c.canMove === false ? 'held' : ''}` +
+                                              `${c.active ? '' : 'hidden'}`)};
+});
 
 // The first picture of a page just opened (the game's clock starts with it).
 const firstFrame = (p) => p.waitForFunction(() => window.Module && Module.hexbloomFirstFrame > 0,
@@ -94,7 +114,7 @@ async function settled() {
     const g = await dump('/game');
     return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
            g.lists.board === 0 && g.pieceCount > 0 && g;
-  });
+  }, 15, () => boardState(page));
 }
 
 const touchesGiven = () => page.evaluate(() => window.touchesSeen.count);
@@ -541,12 +561,14 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     await wait('the game', async () => (await d('/scene')) === 'SampleScene');
     assert.equal(await d('/prefs/ints/LevelSelected'), 0);
 
-    // Pop groups until none is left, walking the ring there with the pad.
+    // Pop groups until none is left, walking the ring there with the pad. A pop that empties
+    // the board ends the game by itself, and an ended game keeps `isMoving` set: that board
+    // is at rest too.
     const rest = () => wait('a settled board', async () => {
       const g = await d('/game');
-      return g && !g.flags.isShifting && !g.flags.isMoving && !g.flags.hexAvail &&
-             g.lists.board === 0 && g;
-    }, 20);
+      return g && !g.flags.isShifting && (!g.flags.isMoving || g.flags.gameOver) &&
+             !g.flags.hexAvail && g.lists.board === 0 && g;
+    }, 20, () => boardState(p));
     let game = await rest();
     let pops = 0;
     for (;;) {
