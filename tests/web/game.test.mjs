@@ -561,9 +561,10 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     await wait('the game', async () => (await d('/scene')) === 'SampleScene');
     assert.equal(await d('/prefs/ints/LevelSelected'), 0);
 
-    // Pop groups until none is left, walking the ring there with the pad. A pop that empties
-    // the board ends the game by itself, and an ended game keeps `isMoving` set: that board
-    // is at rest too.
+    // Pop groups until none is left, walking the ring there with the pad. The game may end
+    // by itself after a pop (a pop that empties the board; the move test of the selecting
+    // tap, two seconds after it, on a settled board with no move left), and an ended game
+    // keeps `isMoving` set: that board is at rest too.
     const rest = () => wait('a settled board', async () => {
       const g = await d('/game');
       return g && !g.flags.isShifting && (!g.flags.isMoving || g.flags.gameOver) &&
@@ -592,7 +593,9 @@ test('a classic game to its end with a gamepad, followed by a screen reader', as
     }
     assert.ok(pops > 0);
     // A tap on a lone piece arms the end; then the offer (or, on a cleared board, the end).
-    if (game.pieceCount > 0) await press(A);
+    // The move test armed by the last selecting tap may have come first: the offer is up,
+    // and A would press one of its buttons.
+    if (game.pieceCount > 0 && !game.flags.gameOver) await press(A);
     await wait('the end', async () => (await d('/hud/panels/adPanel')) ||
                                       (await d('/hud/panels/gameOverPanel')), 10);
     assert.equal(await d('/game/flags/gameOver'), true);
