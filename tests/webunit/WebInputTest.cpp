@@ -136,9 +136,10 @@ TEST(WebClock, AHeldClockRunsFramesOfNoLengthAndLetGoCountsOnlyTheTimeSince) {
     EXPECT_NEAR(clock.Tick(9016), 0.016, 1e-9);
 }
 
-TEST(DrawPacer, ASoftwareGlDrawsEveryOtherFrameOfA60HzDisplayAndAnyFrameAfterAPause) {
+TEST(DrawPacer, ASoftwareGlDrawsEveryThirdFrameOfA60HzDisplayAndAnyFrameAfterAPause) {
     // Animation frames of a 60 Hz display, a little uneven as browsers deliver them.
-    const double frames[] = {1000, 1016.9, 1033.2, 1050.1, 1066.6, 1083.5, 1100.0};
+    const double frames[] = {1000,   1016.9, 1033.2, 1050.1, 1066.6, 1083.5,
+                             1100.0, 1116.4, 1133.5, 1150.2, 1166.4};
     auto drawnOf = [&](DrawPacer pacer) {
         std::vector<double> drawn;
         for (double now : frames) {
@@ -150,11 +151,15 @@ TEST(DrawPacer, ASoftwareGlDrawsEveryOtherFrameOfA60HzDisplayAndAnyFrameAfterAPa
     };
     EXPECT_EQ(drawnOf(DrawPacer()), std::vector<double>(std::begin(frames), std::end(frames)));
     EXPECT_EQ(drawnOf(DrawPacer(kSoftwareGlDrawInterval)),
-              (std::vector<double>{1000, 1033.2, 1066.6, 1100.0}));
-    // Nothing to draw for a while (a settled board): the next change shows at once.
+              (std::vector<double>{1000, 1050.1, 1100.0, 1150.2}));
+    // The third frame draws even when it comes a little early, so a picture never slips
+    // to the fourth; the first and second never do.
     DrawPacer pacer(kSoftwareGlDrawInterval);
     pacer.Drew(1000);
     EXPECT_FALSE(pacer.Due(1016.7));
+    EXPECT_FALSE(pacer.Due(1033.4));
+    EXPECT_TRUE(pacer.Due(1049.6));
+    // Nothing to draw for a while (a settled board): the next change shows at once.
     EXPECT_TRUE(pacer.Due(2500));
 }
 

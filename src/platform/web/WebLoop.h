@@ -36,11 +36,13 @@ class WebClock {
 };
 
 // How often a page draws at most while its WebGL fills pixels on the CPU (a browser with
-// no GPU it will use): each picture there costs the browser tens of milliseconds of CPU
-// whatever little changed (compositing the canvas, waking its raster threads), so the page
-// draws every other animation frame of a 60 Hz display. The game itself still runs every
-// animation frame, so touches are taken as soon as they come.
-inline constexpr double kSoftwareGlDrawInterval = 1000.0 / 30.0;
+// no GPU it will use): each picture there costs the browser over 30 ms of CPU whatever
+// little changed (compositing the canvas, its raster threads waking and spinning for
+// work), so the page draws every third animation frame of a 60 Hz display: 20 pictures a
+// second, even ones, at about 1 core of such a machine instead of 1.4 at 30. The game
+// itself still runs every animation frame, so touches are taken as soon as they come and
+// every picture shows where things are at its own frame.
+inline constexpr double kSoftwareGlDrawInterval = 1000.0 / 20.0;
 
 // Whether a picture is due: always with no interval, else once the interval has passed
 // since the last one (less a few milliseconds, as animation frames come a little early or
