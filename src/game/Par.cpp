@@ -20,8 +20,9 @@ constexpr int64_t kPopsPerCheck = 64;
 // same frame every time: a few milliseconds' worth, done within the board's reveal.
 constexpr int64_t kScriptedPopsPerFrame = 8000;
 // Where there are no threads, par takes at most this much of a frame: 2 ms, less a margin
-// for the clock and the system.
-constexpr double kSliceSeconds = 0.0018;
+// for the clock (a browser's moves in steps of 0.1 ms, so a slice may read 0.1 ms short and
+// a unit 0.1 ms quick) and for a unit slower than any seen before it.
+constexpr double kSliceSeconds = 0.0015;
 }  // namespace
 
 struct ParWork::Impl {
